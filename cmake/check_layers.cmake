@@ -1,0 +1,17 @@
+# Fails when engine code (everything under src/ but the host backends and main) includes a
+# platform header: SDL, OpenGL, ImGui or an operating-system interface.
+file(GLOB_RECURSE files ${ROOT}/src/*.h ${ROOT}/src/*.cpp)
+set(bad "")
+foreach(f IN LISTS files)
+  if(f MATCHES "/src/platform/" OR f MATCHES "/src/app/")
+    continue()
+  endif()
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|GL/|GLES|imgui|windows\\.h|unistd\\.h|fcntl\\.h|sys/|pthread\\.h|dlfcn\\.h|X11/)")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" msg)
+  message(FATAL_ERROR "Engine code includes platform headers:\n${msg}")
+endif()

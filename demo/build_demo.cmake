@@ -1,0 +1,17 @@
+# Builds the demo game directory OUT from the sources in SRC with the engine's own tools (TAVRIN):
+# every UTF-8 script under SRC/scripts is encoded and packed into zr_data.qar.
+file(MAKE_DIRECTORY ${OUT}/work)
+file(GLOB scripts ${SRC}/scripts/*.txt)
+set(encoded "")
+foreach(s IN LISTS scripts)
+  get_filename_component(name ${s} NAME_WE)
+  execute_process(COMMAND ${TAVRIN} script encode ${s} ${OUT}/work/${name} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "encoding ${s} failed")
+  endif()
+  list(APPEND encoded ${OUT}/work/${name})
+endforeach()
+execute_process(COMMAND ${TAVRIN} qar create --layout S ${OUT}/zr_data.qar ${encoded} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "packing zr_data.qar failed")
+endif()

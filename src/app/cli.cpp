@@ -1,0 +1,61 @@
+#include "app/cli.h"
+
+#include <cstdio>
+
+namespace tavrin::app {
+
+std::optional<std::string> ParsedArgs::value(const std::string& name) const {
+  auto it = values.find(name);
+  if (it == values.end() || it->second.empty()) return std::nullopt;
+  return it->second.back();
+}
+
+int usageError(const std::string& command, const std::string& message) {
+  std::fprintf(stderr, "tavrin %s: %s (see 'tavrin %s --help')\n", command.c_str(), message.c_str(),
+               command.c_str());
+  return 2;
+}
+
+std::optional<ParsedArgs> parseArgs(Args args, const std::vector<OptionSpec>& options, const std::string& command) {
+  ParsedArgs parsed;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      parsed.help = true;
+      continue;
+    }
+    if (arg.size() < 2 || arg[0] != '-' || arg == "--") {
+      parsed.positional.push_back(arg);
+      continue;
+    }
+    std::string name = arg;
+    std::optional<std::string> inlineValue;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& o : options) {
+      if (o.name == name) spec = &o;
+    }
+    if (!spec) {
+      usageError(command, "unknown option " + name);
+      return std::nullopt;
+    }
+    if (!spec->takesValue) {
+      parsed.flags.insert(name);
+      continue;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) {
+        usageError(command, "option " + name + " needs a value");
+        return std::nullopt;
+      }
+      inlineValue = args[++i];
+    }
+    parsed.values[name].push_back(*inlineValue);
+  }
+  return parsed;
+}
+
+}  // namespace tavrin::app

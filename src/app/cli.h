@@ -1,0 +1,35 @@
+#pragma once
+// A small command-line parser shared by the subcommands: "--name VALUE", "--name=VALUE", "-o VALUE",
+// flags without values, and positional arguments. Unknown options are an error.
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+
+namespace tavrin::app {
+
+struct OptionSpec {
+  std::string name;  // with its dashes: "--layout", "-o"
+  bool takesValue = true;
+};
+
+struct ParsedArgs {
+  std::vector<std::string> positional;
+  std::map<std::string, std::vector<std::string>> values;  // every value given, in order
+  std::set<std::string> flags;
+  bool help = false;
+
+  bool has(const std::string& name) const { return flags.count(name) || values.count(name); }
+  std::optional<std::string> value(const std::string& name) const;  // the last one given
+};
+
+// Parses `args`; on error prints "tavrin COMMAND: message" to stderr and returns nullopt.
+std::optional<ParsedArgs> parseArgs(Args args, const std::vector<OptionSpec>& options, const std::string& command);
+
+// Prints a usage error for `command` and returns exit code 2.
+int usageError(const std::string& command, const std::string& message);
+
+}  // namespace tavrin::app

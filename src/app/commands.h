@@ -1,0 +1,14 @@
+#pragma once
+// The `tavrin` subcommands. Each takes its arguments after the subcommand name and returns the exit code.
+#include <span>
+#include <string>
+
+namespace tavrin::app {
+
+using Args = std::span<const std::string>;
+
+int runPlayCommand(Args args);
+int runQarCommand(Args args);
+int runScriptCommand(Args args);
+
+}  // namespace tavrin::app

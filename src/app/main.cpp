@@ -1,0 +1,44 @@
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/commands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tavrin COMMAND [ARGS]\n"
+    "\n"
+    "commands:\n"
+    "  play [GAME_DIR]      play a game (default: the current directory)\n"
+    "  qar list|extract|create   inspect, unpack and build resource archives\n"
+    "  script encode|decode      convert scenario scripts between UTF-8 text and the stored form\n"
+    "\n"
+    "Run 'tavrin COMMAND --help' for the options of a command.\n";
+
+struct Command {
+  std::string_view name;
+  int (*run)(tavrin::app::Args);
+};
+
+constexpr Command kCommands[] = {
+    {"play", tavrin::app::runPlayCommand},
+    {"qar", tavrin::app::runQarCommand},
+    {"script", tavrin::app::runScriptCommand},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::fputs(kUsage, args.empty() ? stderr : stdout);
+    return args.empty() ? 2 : 0;
+  }
+  for (const Command& command : kCommands) {
+    if (args[0] == command.name) return command.run(tavrin::app::Args(args).subspan(1));
+  }
+  std::fprintf(stderr, "tavrin: unknown command '%s'\n\n%s", args[0].c_str(), kUsage);
+  return 2;
+}

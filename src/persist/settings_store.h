@@ -1,0 +1,58 @@
+#pragma once
+// The per-user settings store: named text values grouped in sections, kept in one INI file.
+// Section and value names compare without regard to case. Every write is immediate and atomic.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavrin::persist {
+
+inline constexpr std::string_view kMainSection = "Software\\Korvadelle\\ZENFO";
+inline constexpr std::string_view kClearCountSection = "Software\\Nachtvel\\tesk";
+
+class SettingsStore {
+ public:
+  // Opens the store kept in `file` (read now; a missing file is an empty store).
+  explicit SettingsStore(std::filesystem::path file);
+
+  // The default file: $XDG_CONFIG_HOME/tavrin/settings.ini, else $HOME/.config/tavrin/settings.ini.
+  static std::filesystem::path defaultPath();
+
+  const std::filesystem::path& path() const { return file_; }
+
+  // Values are UTF-8 text.
+  bool has(std::string_view section, std::string_view name) const;
+  std::string readString(std::string_view section, std::string_view name, std::string_view fallback) const;
+  // Decimal text; the fallback when the value is missing or not a number.
+  int32_t readInt(std::string_view section, std::string_view name, int32_t fallback) const;
+
+  // Writes the value and rewrites the file at once. False when the file cannot be written (the value is
+  // still kept in memory for this run).
+  bool writeString(std::string_view section, std::string_view name, std::string_view value);
+  bool writeInt(std::string_view section, std::string_view name, int32_t value);
+
+  // The INI text for the current contents, and the reverse: used for the file and for tests.
+  std::string serialize() const;
+  void parse(std::string_view text);
+
+ private:
+  struct Value {
+    std::string name;  // as first written
+    std::string text;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Value> values;
+  };
+  Section* findSection(std::string_view name);
+  const Section* findSection(std::string_view name) const;
+  bool save() const;
+
+  std::filesystem::path file_;
+  std::vector<Section> sections_;
+};
+
+}  // namespace tavrin::persist

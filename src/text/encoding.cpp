@@ -1,0 +1,95 @@
+#include "text/encoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace tavrin::text {
+namespace {
+
+const char* iconvName(CodePage cp) {
+  switch (cp) {
+    case CodePage::Utf8: return "UTF-8";
+    case CodePage::ShiftJis: return "CP932";
+    case CodePage::Gbk: return "GBK";
+  }
+  return "UTF-8";
+}
+
+class Converter {
+ public:
+  Converter(CodePage from, CodePage to) : cd_(iconv_open(iconvName(to), iconvName(from))) {}
+  ~Converter() {
+    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  // Converts as much as possible; returns the number of input bytes consumed and appends to out.
+  // Stops at the first byte sequence that cannot be converted.
+  size_t run(std::string_view in, std::string& out) {
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char buffer[1024];
+    while (srcLeft > 0) {
+      char* dst = buffer;
+      size_t dstLeft = sizeof buffer;
+      size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+      out.append(buffer, static_cast<size_t>(dst - buffer));
+      if (r == static_cast<size_t>(-1) && errno != E2BIG) break;
+    }
+    return in.size() - srcLeft;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+std::optional<std::string> convert(std::string_view input, CodePage from, CodePage to) {
+  if (from == to) return std::string(input);
+  Converter conv(from, to);
+  if (!conv.ok()) return std::nullopt;
+  std::string out;
+  if (conv.run(input, out) != input.size()) return std::nullopt;
+  return out;
+}
+
+std::string convertLossy(std::string_view input, CodePage from, CodePage to) {
+  Converter conv(from, to);
+  std::string out;
+  if (!conv.ok()) return std::string(input);
+  const std::string_view replacement = to == CodePage::Utf8 ? "\xEF\xBF\xBD" : "?";
+  while (!input.empty()) {
+    size_t used = conv.run(input, out);
+    input.remove_prefix(used);
+    if (input.empty()) break;
+    out += replacement;  // skip one undecodable byte and carry on
+    input.remove_prefix(1);
+  }
+  return out;
+}
+
+std::string foldUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool equalsFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace tavrin::text

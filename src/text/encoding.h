@@ -1,0 +1,29 @@
+#pragma once
+// The one place where text changes code page. Engine text is Shift-JIS (CP932) bytes as stored in the
+// archives; a few system texts are GBK. Everything the host, logs and state dumps see is UTF-8.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrin::text {
+
+enum class CodePage { Utf8, ShiftJis, Gbk };
+
+// Converts exactly; nullopt when a character has no form in the target code page or the input is invalid.
+std::optional<std::string> convert(std::string_view input, CodePage from, CodePage to);
+
+// Converts for display: invalid or unmappable input becomes U+FFFD (or '?' when the target is not UTF-8).
+std::string convertLossy(std::string_view input, CodePage from, CodePage to);
+
+inline std::string sjisToUtf8(std::string_view s) { return convertLossy(s, CodePage::ShiftJis, CodePage::Utf8); }
+inline std::string gbkToUtf8(std::string_view s) { return convertLossy(s, CodePage::Gbk, CodePage::Utf8); }
+inline std::optional<std::string> utf8ToSjis(std::string_view s) {
+  return convert(s, CodePage::Utf8, CodePage::ShiftJis);
+}
+
+// Folds a–z to A–Z and leaves every other byte alone (both bytes of a two-byte character included).
+std::string foldUpper(std::string_view s);
+// Compares blind to the case of a–z only.
+bool equalsFolded(std::string_view a, std::string_view b);
+
+}  // namespace tavrin::text
