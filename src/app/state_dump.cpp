@@ -1,0 +1,91 @@
+#include "app/state_dump.h"
+
+#include "app/json_writer.h"
+#include "text/encoding.h"
+
+namespace tavrin::app {
+namespace {
+
+void writeBank(JsonWriter& json, const char* name, const script::VariableTable& vars, int first, int count) {
+  json.key(name).beginArray();
+  for (int i = 0; i < count; ++i) json.value(static_cast<int64_t>(vars.cells[static_cast<size_t>(first + i)]));
+  json.endArray();
+}
+
+template <int Bits>
+void writeFlags(JsonWriter& json, const char* name, const script::BitArray<Bits>& bits) {
+  json.key(name).beginArray();
+  for (int i = 0; i < Bits; ++i) {
+    if (bits.get(i)) json.value(static_cast<int64_t>(i));
+  }
+  json.endArray();
+}
+
+void writeScript(JsonWriter& json, const script::ScriptState& s) {
+  json.key("script").beginObject();
+  json.key("current").value(text::sjisToUtf8(s.currentScriptName));
+  json.key("loaded").value(text::sjisToUtf8(s.loadedScriptName));
+  json.key("readPos").value(static_cast<int64_t>(s.readPos));
+  json.key("lineStart").value(static_cast<int64_t>(s.lineStart));
+  json.key("scriptSize").value(static_cast<int64_t>(s.scriptSize));
+  json.key("needLine").value(s.needLine);
+  json.key("callDepth").value(static_cast<int64_t>(s.callDepth));
+  json.key("callStack").beginArray();
+  for (int i = 0; i < s.callDepth && i < script::kCallStackFrames; ++i) {
+    const script::CallFrame& frame = s.callStack[static_cast<size_t>(i)];
+    json.beginObject();
+    json.key("name").value(text::sjisToUtf8(frame.name));
+    json.key("returnPos").value(static_cast<int64_t>(frame.returnPos));
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+}
+
+void writeText(JsonWriter& json, const text::TextState& t) {
+  json.key("text").beginObject();
+  json.key("page").beginArray();
+  std::string_view page = t.page;
+  while (!page.empty()) {
+    size_t end = page.find('\n');
+    json.value(text::sjisToUtf8(page.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    page.remove_prefix(end + 1);
+  }
+  json.endArray();
+  json.key("cursorRow").value(static_cast<int64_t>(t.cursorRow));
+  json.key("cursorCol").value(static_cast<int64_t>(t.cursorCol));
+  json.endObject();
+}
+
+}  // namespace
+
+std::string dumpState(const shell::Engine& engine) {
+  const script::VariableTable& vars = engine.game.vars;
+  JsonWriter json;
+  json.beginObject();
+  writeBank(json, "V", vars, script::kBankV, 1000);
+  writeBank(json, "P", vars, script::kBankP, 1000);
+  writeBank(json, "S", vars, script::kBankS, 1000);
+  writeBank(json, "G", vars, script::kBankG, 10);
+  writeFlags(json, "E", vars.e);
+  writeFlags(json, "F", vars.f);
+  writeFlags(json, "T", vars.t);
+  json.key("strings").beginArray();
+  for (const std::string& slot : vars.strings) json.value(text::sjisToUtf8(slot));
+  json.endArray();
+  writeScript(json, engine.game.script);
+  writeText(json, engine.game.text);
+  json.key("screenMode").value(static_cast<int64_t>(engine.shell.screenMode));
+  json.key("clickWaitKind").value(static_cast<int64_t>(engine.game.script.clickWaitKind));
+  json.key("quitRequested").value(engine.shell.quitRequested);
+  json.key("interpreterRunning").value(engine.shell.interpreterRunning);
+  json.key("closed").value(engine.closed());
+  json.key("idleCount").value(static_cast<int64_t>(engine.shell.idleCount));
+  json.key("timerCount").value(static_cast<int64_t>(engine.shell.timerCount));
+  json.key("ticks").value(static_cast<int64_t>(engine.host.ticks()));
+  json.endObject();
+  return json.text();
+}
+
+}  // namespace tavrin::app

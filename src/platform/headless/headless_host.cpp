@@ -1,0 +1,87 @@
+#include "platform/headless/headless_host.h"
+
+#include <cstdio>
+
+namespace tavrin::platform {
+
+HeadlessHost::HeadlessHost(std::vector<ReplayEvent> events) : pending_(events.begin(), events.end()) {}
+
+void HeadlessHost::sleep(uint32_t ms) {
+  now_ += ms;
+  clockAdvanced(now_);
+}
+
+void HeadlessHost::pumpEvents() {
+  // Like a window system's timer message, a late timer fires once, not once per period missed.
+  bool timerFired = false;
+  while (true) {
+    bool eventDue = !pending_.empty() && pending_.front().time <= now_;
+    bool timerDue = !timerFired && nextTimer_ <= now_;
+    if (!eventDue && !timerDue) break;
+    if (timerDue && (!eventDue || nextTimer_ <= pending_.front().time)) {
+      timerFired = true;
+      nextTimer_ = (now_ / kTimerPeriodMs + 1) * kTimerPeriodMs;
+      if (sink_) sink_->onTimer();
+      continue;
+    }
+    ReplayEvent event = pending_.front();
+    pending_.pop_front();
+    deliver(event);
+  }
+}
+
+bool HeadlessHost::hasPendingInput() const {
+  for (const ReplayEvent& e : pending_) {
+    if (e.type != ReplayEvent::Type::Answer) return true;
+  }
+  return false;
+}
+
+void HeadlessHost::deliver(const ReplayEvent& e) {
+  using Type = ReplayEvent::Type;
+  if (e.type == Type::Answer) {
+    answers_.push_back(e.answerYes);
+    return;
+  }
+  if (!sink_) return;
+  switch (e.type) {
+    case Type::Move: sink_->onMouseMove(e.x, e.y); break;
+    case Type::Down: sink_->onMouseDown(e.button, e.x, e.y); break;
+    case Type::Up: sink_->onMouseUp(e.button, e.x, e.y); break;
+    case Type::Wheel: sink_->onWheel(e.wheel); break;
+    case Type::KeyDown: sink_->onKeyDown(e.key); break;
+    case Type::KeyUp: sink_->onKeyUp(e.key); break;
+    case Type::Close: sink_->onCloseRequest(); break;
+    case Type::Answer: break;
+  }
+}
+
+// The next answer: queued ones first, then any answer line whose time has come even if it is listed
+// after the event that asks; with none, the answer is yes.
+bool HeadlessHost::takeAnswer() {
+  for (auto it = pending_.begin(); it != pending_.end() && it->time <= now_; ++it) {
+    if (it->type == ReplayEvent::Type::Answer) {
+      answers_.push_back(it->answerYes);
+      pending_.erase(it);
+      break;
+    }
+  }
+  if (answers_.empty()) return true;
+  bool answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+void HeadlessHost::messageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
+  messages_.push_back(caption + ": " + text);
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  takeAnswer();
+}
+
+bool HeadlessHost::askOkCancel(const std::string& text, const std::string& caption) {
+  bool yes = takeAnswer();
+  messages_.push_back(caption + ": " + text + (yes ? " [OK]" : " [Cancel]"));
+  return yes;
+}
+
+}  // namespace tavrin::platform

@@ -1,0 +1,43 @@
+#pragma once
+// The running script and the data script: decoded buffers, read positions and the call stack.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavrin::script {
+
+inline constexpr int32_t kScriptBufferSize = 262144;
+inline constexpr int32_t kLineBufferSize = 2048;
+inline constexpr int kCallStackFrames = 9;
+inline constexpr size_t kScriptNameBytes = 30;  // including the NUL of the stored form
+
+struct CallFrame {
+  std::string name;  // the caller's currentScriptName
+  int32_t returnPos = 0;
+};
+
+struct ScriptState {
+  std::vector<uint8_t> scriptBuffer = std::vector<uint8_t>(kScriptBufferSize, 0);
+  int32_t scriptSize = 0;
+  int32_t readPos = 0;
+  bool needLine = true;
+  std::string currentScriptName = "main";
+  std::string loadedScriptName;
+  int callDepth = 0;
+  std::array<CallFrame, kCallStackFrames> callStack{};
+
+  std::vector<uint8_t> dataBuffer = std::vector<uint8_t>(kScriptBufferSize, 0);
+  int32_t dataSize = 0;
+  int32_t dataPos = 0;
+
+  // The line being executed.
+  std::array<char, kLineBufferSize> lineBuffer{};
+  int32_t linePos = 0;
+  int32_t lineStart = 0;
+  int clickWaitKind = 0;
+  bool nameLine = false;
+  bool finishLine = false;
+};
+
+}  // namespace tavrin::script

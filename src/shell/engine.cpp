@@ -1,0 +1,288 @@
+#include "shell/engine.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "shell/system_texts.h"
+#include "text/encoding.h"
+
+namespace tavrin::shell {
+namespace {
+
+constexpr int kWindowWidth = 808;
+constexpr int kWindowHeight = 650;
+
+std::string temporaryDirectory() {
+  for (const char* name : {"TEMP", "TMP", "TMPDIR"}) {
+    if (const char* value = std::getenv(name); value && *value) {
+      std::string dir = value;
+      return dir.back() == '/' ? dir : dir + "/";
+    }
+  }
+  return "/tmp/";
+}
+
+std::string sjisOrEmpty(const std::string& utf8, size_t limit) {
+  std::string sjis = text::utf8ToSjis(utf8).value_or("");
+  return sjis.substr(0, limit);
+}
+
+}  // namespace
+
+Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
+    : host(h), settings(s), options(std::move(o)) {
+  host.setEventSink(this);
+}
+
+// Start-up: settings, the setup check, the engine initialisation, the title.
+void Engine::formCreate() {
+  shell.quitRequested = false;
+  persist::StartupGeometry geometry{options.gameDir.string(), host.screenSize().width, host.screenSize().height,
+                                    kWindowWidth, kWindowHeight};
+  persist::readInstallSettings(settings, geometry, mirror);
+  shell.cdDir = mirror.cdDir;
+  shell.gameDir = mirror.gameDir;
+  shell.cdAudioDrive = mirror.cdAudioDrive;
+  if (mirror.gameDir == "NULL") {
+    host.messageBox(text::sjisToUtf8(kSetupRequiredText), "Warning", platform::MessageIcon::Stop);
+    shell.quitRequested = true;
+    startupProblem = StartupProblem::SetupRequired;
+  }
+  initialiseEngine();
+  host.setTitle(text::sjisToUtf8(kApplicationTitle));
+}
+
+void Engine::initialiseEngine() {
+  for (int i = 0; i < 200; ++i) game.vars.s(i) = 0;
+  random.seed(options.seed.value_or(host.ticks()));
+  shell.tempDir = temporaryDirectory();
+  shell.soundDeviceAvailable = host.soundDeviceAvailable();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(options.gameDir / "zr_data.qar", ec)) {
+    host.messageBox(text::sjisToUtf8(kMissingGameDataText), "Error!", platform::MessageIcon::Stop);
+    shell.quitRequested = true;
+    if (startupProblem == StartupProblem::None) startupProblem = StartupProblem::MissingGameData;
+  }
+  persist::StartupGeometry geometry{options.gameDir.string(), host.screenSize().width, host.screenSize().height,
+                                    kWindowWidth, kWindowHeight};
+  persist::readRuntimeSettings(settings, geometry, mirror);
+  host.setWindowPosition(mirror.left, mirror.top);
+  host.windowContents().fill(0, 0, 0);
+  archives = resources::loadArchiveSet(options.gameDir);
+  resetTextState();
+  initialiseVariables();
+  shell.firstTick = true;
+}
+
+void Engine::initialiseVariables() {
+  script::VariableTable& v = game.vars;
+  v.e.clearAll();
+  v.f.clearAll();
+  v.cgSeen.clearAll();
+  v.sceneSeen.clearAll();
+  for (int i = 0; i < 1000; ++i) v.v(i) = 0;
+  v.s(100) = mirror.clear;
+  for (int i = 0; i < 10; ++i) v.g(i) = mirror.globalValues[static_cast<size_t>(i)];
+  v.s(0) = 3;
+  v.s(5) = 0;
+  v.s(8) = 8;
+  v.s(20) = 250;
+  v.s(21) = 550;
+  v.s(27) = 5;
+  v.s(31) = 0;
+  for (int i = 150; i <= 153; ++i) v.s(i) = 0;
+  shell.effectBusy = false;
+  shell.skipRequest = 0;
+  for (std::string& slot : v.strings) slot.clear();
+  v.strings[0] = sjisOrEmpty(mirror.playerName, script::kStringSlotBytes - 1);
+  v.strings[1] = sjisOrEmpty(mirror.playerName2, script::kStringSlotBytes - 1);
+}
+
+bool Engine::loadScript(std::string_view name, script::LoadMode mode) {
+  if (!resources::findScript(archives, name)) return false;
+  game.script.needLine = true;  // text waiting to be typed into the current line is dropped
+  if (script::loadScriptBytes(game.script, archives, name, mode) != script::LoadResult::Loaded) return false;
+  if (mode == script::LoadMode::Run) {
+    shell.interpreterRunning = true;
+    game.vars.s(10) = 0;
+  }
+  return true;
+}
+
+void Engine::resetTextState() {
+  text::TextState& t = game.text;
+  t.charDelay = 1;
+  t.waitTicks = 0;
+  t.choiceKind = 0;
+  game.script.finishLine = false;
+  game.script.clickWaitKind = 0;
+  t.cursorRow = 0;
+  t.cursorCol = 0;
+}
+
+void Engine::startNewPage() {
+  game.text.page.clear();
+  game.text.cursorRow = 0;
+  game.text.cursorCol = 0;
+}
+
+// The game tick: at most one every 30 ms, or 5·s + 15 ms with automatic advance at speed s.
+void Engine::appIdle() {
+  const uint32_t t0 = host.ticks();
+  ++shell.idleCount;
+  if (shell.clickDebounce > 0) --shell.clickDebounce;
+  if (shell.screenMode == kScreenGame) {
+    if (shell.firstTick) {
+      runFirstTick();
+    } else if (!shell.modalOpen) {
+      runGameTick();
+      const int32_t autoSpeed = game.vars.s(26);
+      if (!closed_ && !shouldInterpreterWait() && autoSpeed != 0) {
+        const uint32_t until = t0 + static_cast<uint32_t>(5 * autoSpeed + 15);
+        if (host.ticks() < until) host.sleep(until - host.ticks());
+        return;
+      }
+    }
+  }
+  const uint32_t elapsed = host.ticks() - t0;
+  if (elapsed < kTickPeriodMs) host.sleep(kTickPeriodMs - elapsed);
+}
+
+void Engine::runFirstTick() {
+  if (shell.quitRequested) {
+    close();
+    return;
+  }
+  host.windowContents().fill(0, 0, 0);
+  host.present();
+  game.script.callDepth = 0;
+  game.script.currentScriptName = "main";
+  loadScript("main", script::LoadMode::Run);
+  shell.firstTick = false;
+}
+
+void Engine::runGameTick() {
+  random.next();  // drawn and discarded: the sequence depends on the time played
+  if (shell.quitRequested) {
+    close();
+    return;
+  }
+  if (shell.skipLevel != 0) {
+    const int kind = game.script.clickWaitKind;
+    if (kind == 1 || kind == 4 || kind == 5) startNewPage();
+    game.script.clickWaitKind = 0;
+  }
+  if (shouldInterpreterWait()) return;
+  if (shell.interpreterRunning) script::step(game.script, *this);
+}
+
+bool Engine::shouldInterpreterWait() const {
+  return game.text.choiceKind != 0 || game.text.waitTicks > 0 || game.script.clickWaitKind != 0 ||
+         game.text.voiceWait;
+}
+
+bool Engine::idleUntilInput() const {
+  if (shell.firstTick) return false;
+  const script::ScriptState& s = game.script;
+  const bool ended = !shell.interpreterRunning ||
+                     (s.needLine && s.readPos >= s.scriptSize && s.callDepth == 0);
+  const bool waitsForPlayer = game.text.choiceKind != 0 ||
+                              (s.clickWaitKind != 0 && game.vars.s(26) == 0 && shell.skipLevel == 0);
+  return game.text.waitTicks == 0 && (ended || waitsForPlayer);
+}
+
+void Engine::timerTick() {
+  ++shell.timerCount;
+  if (--shell.cdCheckCountdown < 0) shell.cdCheckCountdown = 10;
+  if (shell.modalOpen || shell.screenMode != kScreenGame) return;
+  if (game.text.choiceKind != 0) return;
+  game.text.voiceWait = false;  // no voice plays without a sound device
+  if (game.text.waitTicks > 0) {
+    --game.text.waitTicks;
+    return;
+  }
+  if (game.script.clickWaitKind == 0) return;
+  if (game.vars.s(26) != 0) autoAdvance();
+}
+
+void Engine::autoAdvance() {
+  text::TextState& t = game.text;
+  if (t.autoWait > 0) --t.autoWait;
+  if (t.autoWait > 0) return;
+  endClickWait();
+}
+
+bool Engine::close() {
+  if (closed_) return true;
+  if (!formCloseQuery()) return false;
+  formDestroy();
+  closed_ = true;
+  return true;
+}
+
+bool Engine::formCloseQuery() {
+  if (shell.quitRequested) return true;
+  if (shell.effectBusy) {
+    shell.skipRequest = 2;
+    return false;
+  }
+  if (shell.modalOpen) return false;
+  shell.interpreterRunning = false;
+  const bool ok = host.askOkCancel(text::gbkToUtf8(kCloseQuestionGbk), text::gbkToUtf8(kConfirmCaptionGbk));
+  if (ok) shell.skipRequest = 1;
+  shell.interpreterRunning = true;
+  return ok;
+}
+
+void Engine::askDeferredClose() {
+  if (shell.skipRequest == 2) {
+    shell.interpreterRunning = false;
+    graphics::Surface saved = host.windowContents();
+    if (host.askOkCancel(text::gbkToUtf8(kCloseQuestionGbk), text::gbkToUtf8(kConfirmCaptionGbk))) {
+      shell.quitRequested = true;
+    }
+    host.windowContents() = saved;
+    host.present();
+    shell.interpreterRunning = true;
+  }
+  shell.skipRequest = 0;
+}
+
+void Engine::formDestroy() {}
+
+void Engine::onCloseRequest() { close(); }
+
+void Engine::onMouseMove(int x, int y) {
+  pointerX_ = x;
+  pointerY_ = y;
+}
+
+// The game screen's part of mouse-down routing; the other screens and overlays join as they arrive.
+void Engine::onMouseDown(platform::MouseButton button, int x, int y) {
+  if (shell.effectBusy) {
+    shell.skipRequest = 1;
+    return;
+  }
+  if (shell.modalOpen || shell.screenMode != kScreenGame) return;
+  if (button == platform::MouseButton::Left && game.text.choiceKind == 0) endClickWait();
+  shell.clickDebounce = 10;
+}
+
+void Engine::endClickWait() {
+  const int kind = game.script.clickWaitKind;
+  if (kind == 1 || kind == 4 || kind == 5) startNewPage();
+  if (kind == 3) game.text.choiceKind = 0;
+  game.script.clickWaitKind = 0;
+}
+
+void Engine::onMouseUp(platform::MouseButton button, int x, int y) {}
+void Engine::onWheel(int delta) {}
+
+void Engine::onKeyDown(const platform::KeyEvent& key) {
+  if (key.key == platform::Key::Enter) onMouseDown(platform::MouseButton::Left, pointerX_, pointerY_);
+}
+
+void Engine::onKeyUp(const platform::KeyEvent& key) {}
+
+}  // namespace tavrin::shell

@@ -1,0 +1,134 @@
+#pragma once
+// The engine object: owns all engine state for the run and drives it from the host's two periodic
+// entry points, the game tick (appIdle) and the 55 ms timer (timerTick).
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "persist/settings_mirror.h"
+#include "persist/settings_store.h"
+#include "platform/host.h"
+#include "resources/archive.h"
+#include "script/line_reader.h"
+#include "script/random.h"
+#include "script/script_state.h"
+#include "script/script_store.h"
+#include "script/variables.h"
+#include "text/text_state.h"
+
+namespace tavrin::shell {
+
+// Screens that own the tick and the mouse.
+enum ScreenMode : int {
+  kScreenGame = 0, kScreenTextHidden = 1, kScreenEndRoll = 3, kScreenMap = 4, kScreenScrollText = 5,
+  kScreenCgViewer = 6, kScreenPictureScroll = 7, kScreenRecollection = 8
+};
+
+struct ShellState {
+  bool quitRequested = false;
+  bool firstTick = false;
+  bool interpreterRunning = false;
+  int screenMode = kScreenGame;
+  bool modalOpen = false;
+  bool effectBusy = false;
+  int skipRequest = 0;  // 1 cut the running effect short; 2 a close was asked for during an effect
+  int32_t idleCount = 0;
+  int32_t timerCount = 0;
+  int clickDebounce = 0;
+  int cdCheckCountdown = 0;
+  bool soundDeviceAvailable = false;
+  std::string gameDir, cdDir, cdAudioDrive, tempDir;
+  int32_t skipLevel = 0;
+};
+
+// What a save file holds.
+struct GameState {
+  script::ScriptState script;
+  script::VariableTable vars;
+  text::TextState text;
+};
+
+// Why start-up failed, if it did.
+enum class StartupProblem { None, SetupRequired, MissingGameData };
+
+struct EngineOptions {
+  std::filesystem::path gameDir;
+  std::optional<uint32_t> seed;  // otherwise seeded from the host's clock
+};
+
+class Engine final : public platform::EventSink, private script::LineHandlers {
+ public:
+  static constexpr uint32_t kTickPeriodMs = 30;
+
+  Engine(platform::Host& host, persist::SettingsStore& settings, EngineOptions options);
+
+  void formCreate();
+  void appIdle();
+  void timerTick();
+  // Closes the main form: asks unless quitRequested. Returns whether it closed.
+  bool close();
+  bool formCloseQuery();
+  bool closed() const { return closed_; }
+  // Nothing will happen without input: the script has ended, or it waits for the player with no
+  // automatic advance or skipping to end the wait.
+  bool idleUntilInput() const;
+
+  // Loads a script by name with the engine's side effects (LoadMode::Run resumes the interpreter).
+  bool loadScript(std::string_view name, script::LoadMode mode);
+  void resetTextState();
+  void startNewPage();
+  // Called by `gra` after its picture is shown: takes up a close refused during an effect.
+  void askDeferredClose();
+
+  // platform::EventSink
+  void onMouseMove(int x, int y) override;
+  void onMouseDown(platform::MouseButton button, int x, int y) override;
+  void onMouseUp(platform::MouseButton button, int x, int y) override;
+  void onWheel(int delta) override;
+  void onKeyDown(const platform::KeyEvent& key) override;
+  void onKeyUp(const platform::KeyEvent& key) override;
+  void onCloseRequest() override;
+  void onTimer() override { timerTick(); }
+
+  platform::Host& host;
+  persist::SettingsStore& settings;
+  EngineOptions options;
+  ShellState shell;
+  GameState game;
+  persist::SettingsMirror mirror;
+  resources::ArchiveSet archives;
+  script::Random random;
+  StartupProblem startupProblem = StartupProblem::None;
+
+ private:
+  void initialiseEngine();
+  void initialiseVariables();
+  void runFirstTick();
+  void runGameTick();
+  void runInterpreter();
+  bool shouldInterpreterWait() const;
+  void autoAdvance();
+  void formDestroy();
+  void endClickWait();
+
+  // script::LineHandlers
+  script::StepResult executeCommand(int index, std::string_view line) override;
+  void executeAssignment(std::string_view text) override;
+  void blankLine() override;
+  void beginWait(int kind, bool closesLogLine) override;
+  bool typeMessage() override;
+  void returnFromCall() override;
+
+  // Commands that move reading.
+  void goToLabel(std::string_view label);
+  script::StepResult commandGo(std::string_view line);
+  script::StepResult commandChain(std::string_view line);
+  script::StepResult commandCall(std::string_view line);
+  script::StepResult commandEnd();
+
+  bool closed_ = false;
+  int pointerX_ = 0, pointerY_ = 0;
+};
+
+}  // namespace tavrin::shell

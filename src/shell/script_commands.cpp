@@ -1,0 +1,124 @@
+// The line reader's hand-offs into the engine, and the commands that move reading between scripts.
+#include <string>
+
+#include "shell/engine.h"
+#include "text/encoding.h"
+
+namespace tavrin::shell {
+namespace {
+
+using script::StepResult;
+
+// The file name and label of `chain` and `call`: scanning from the argument's second byte up to line
+// offset 99, a blank ends the file name and ":" starts the label (the rest of the line).
+struct ScriptTarget {
+  std::string file;
+  std::string label;
+  bool hasLabel = false;
+};
+
+ScriptTarget splitTarget(std::string_view line, size_t offset) {
+  ScriptTarget target;
+  if (offset >= line.size()) return target;
+  size_t end = offset + 1;
+  for (; end < line.size() && end <= 99; ++end) {
+    if (line[end] == ' ') break;
+    if (line[end] == ':') {
+      target.hasLabel = true;
+      target.label = std::string(line.substr(end + 1));
+      break;
+    }
+  }
+  target.file = std::string(line.substr(offset, end - offset));
+  return target;
+}
+
+std::string truncatedName(const std::string& name) { return name.substr(0, script::kScriptNameBytes - 1); }
+
+}  // namespace
+
+StepResult Engine::executeCommand(int index, std::string_view line) {
+  switch (index) {
+    case script::kCmdGo: return commandGo(line);
+    case script::kCmdChain: return commandChain(line);
+    case script::kCmdCall: return commandCall(line);
+    case script::kCmdEnd: return commandEnd();
+    default: return script::kCommandTable[static_cast<size_t>(index)].result;
+  }
+}
+
+void Engine::goToLabel(std::string_view label) {
+  int32_t pos = script::findLabel(game.script, label);
+  if (pos < 0) return;
+  game.script.readPos = pos;
+  game.script.needLine = true;
+}
+
+StepResult Engine::commandGo(std::string_view line) {
+  goToLabel(script::commandArgument(line, script::kCmdGo));
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandChain(std::string_view line) {
+  game.script.callDepth = 0;
+  ScriptTarget target = splitTarget(line, static_cast<size_t>(script::kCommandTable[script::kCmdChain].argumentOffset));
+  game.script.currentScriptName = truncatedName(target.file);
+  resetTextState();
+  loadScript(target.file, script::LoadMode::Run);
+  if (target.hasLabel) goToLabel(target.label);
+  return StepResult::EndStep;
+}
+
+StepResult Engine::commandCall(std::string_view line) {
+  const size_t offset = static_cast<size_t>(script::kCommandTable[script::kCmdCall].argumentOffset);
+  ScriptTarget target = splitTarget(line, offset);
+  if (line.size() > offset && line[offset] == '$') {
+    const char digit = line.size() > offset + 1 ? line[offset + 1] : '0';
+    const int slot = digit >= '0' && digit <= '9' ? digit - '0' : 0;
+    target.file = game.vars.strings[static_cast<size_t>(slot)];
+  }
+  if (script::pushCall(game.script) && loadScript(target.file, script::LoadMode::Run)) {
+    game.script.currentScriptName = truncatedName(target.file);
+    resetTextState();
+    ++game.script.callDepth;
+  }
+  if (target.hasLabel) goToLabel(target.label);
+  return StepResult::EndStep;
+}
+
+StepResult Engine::commandEnd() {
+  if (game.script.callDepth > 0) returnFromCall();
+  return StepResult::EndStep;
+}
+
+void Engine::returnFromCall() {
+  script::CallFrame frame;
+  if (!script::popCall(game.script, frame)) return;
+  loadScript(frame.name, script::LoadMode::Run);
+  game.script.currentScriptName = frame.name;
+  game.script.readPos = std::min(frame.returnPos, game.script.scriptSize);
+  game.script.needLine = true;
+}
+
+void Engine::executeAssignment(std::string_view text) {}
+
+void Engine::blankLine() {
+  game.text.page += '\n';
+  ++game.text.cursorRow;
+  game.text.cursorCol = 0;
+}
+
+void Engine::beginWait(int kind, bool closesLogLine) {}
+
+// Until the text window types it, a message line is written to the page whole.
+bool Engine::typeMessage() {
+  std::string_view line = script::currentLine(game.script).substr(static_cast<size_t>(game.script.linePos));
+  game.text.page += line;
+  game.text.page += '\n';
+  ++game.text.cursorRow;
+  game.text.cursorCol = 0;
+  game.script.needLine = true;
+  return false;
+}
+
+}  // namespace tavrin::shell

@@ -1,0 +1,21 @@
+#pragma once
+// The engine's own texts, byte for byte in the code page they are stored in.
+#include <string_view>
+
+namespace tavrin::shell {
+
+// Shift-JIS.
+inline constexpr std::string_view kApplicationTitle = "\x83\x5B\x83\x93\x83\x74\x83\x48";  // ゼンフォ
+inline constexpr std::string_view kMissingGameDataText =
+    "\x83\x51\x81\x5B\x83\x80\x83\x66\x81\x5B\x83\x5E\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82"
+    "\xF1\x81\x42";  // ゲームデータを読み込めません。
+inline constexpr std::string_view kSetupRequiredText =
+    "\x90\xE6\x82\xC9\x83\x5A\x83\x62\x83\x67\x83\x41\x83\x62\x83\x76\x82\xF0\x8E\xC0\x8D\x73\x82\xB5\x82\xC4\x82"
+    "\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42";  // 先にセットアップを実行してください。
+
+// GBK.
+inline constexpr std::string_view kCloseQuestionGbk =
+    "\xA5\xB2\xA9\x60\xA5\xE0\xA4\xF2\xBD\x4B\xC1\xCB\xA4\xB7\xA4\xDE\xA4\xB9\xA4\xAB\xA3\xBF";  // ゲームを終了しますか？
+inline constexpr std::string_view kConfirmCaptionGbk = "\xC8\xB7\xC8\xCF";                    // 确认
+
+}  // namespace tavrin::shell
