@@ -3,7 +3,6 @@
 // Section and value names compare without regard to case. Every write is immediate and atomic.
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +14,12 @@ inline constexpr std::string_view kClearCountSection = "Software\\Nachtvel\\tesk
 
 class SettingsStore {
  public:
-  // Opens the store kept in `file` (read now; a missing file is an empty store).
+  // Opens the store kept in `file` (read now; a missing file is an empty store). A file that exists but
+  // cannot be read is never overwritten: writes then stay in memory and report false.
   explicit SettingsStore(std::filesystem::path file);
 
-  // The default file: $XDG_CONFIG_HOME/tavrin/settings.ini, else $HOME/.config/tavrin/settings.ini.
+  // The default file: $XDG_CONFIG_HOME/tavrin/settings.ini, else $HOME/.config/tavrin/settings.ini, else
+  // ./tavrin-settings.ini when neither variable is usable.
   static std::filesystem::path defaultPath();
 
   const std::filesystem::path& path() const { return file_; }
@@ -26,7 +27,8 @@ class SettingsStore {
   // Values are UTF-8 text.
   bool has(std::string_view section, std::string_view name) const;
   std::string readString(std::string_view section, std::string_view name, std::string_view fallback) const;
-  // Decimal text; the fallback when the value is missing or not a number.
+  // Decimal text; the fallback when the value is missing or not a number. A number is an optional '+' or
+  // '-' and decimal digits, with blanks (space, tab) allowed around it, within the range of int32.
   int32_t readInt(std::string_view section, std::string_view name, int32_t fallback) const;
 
   // Writes the value and rewrites the file at once. False when the file cannot be written (the value is
@@ -34,7 +36,8 @@ class SettingsStore {
   bool writeString(std::string_view section, std::string_view name, std::string_view value);
   bool writeInt(std::string_view section, std::string_view name, int32_t value);
 
-  // The INI text for the current contents, and the reverse: used for the file and for tests.
+  // The INI text for the current contents, and the reverse (parse replaces the contents): used for the file
+  // and for tests. parse(serialize()) gives back every section, name and value byte for byte.
   std::string serialize() const;
   void parse(std::string_view text);
 
@@ -49,10 +52,13 @@ class SettingsStore {
   };
   Section* findSection(std::string_view name);
   const Section* findSection(std::string_view name) const;
+  const Value* findValue(std::string_view section, std::string_view name) const;
+  void put(std::string_view section, std::string_view name, std::string_view value);
   bool save() const;
 
   std::filesystem::path file_;
   std::vector<Section> sections_;
+  bool loadFailed_ = false;
 };
 
 }  // namespace tavrin::persist

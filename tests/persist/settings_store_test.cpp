@@ -1,0 +1,224 @@
+#include "persist/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tavrin::persist {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / (std::string("tavrin-settings-") + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path file() const { return dir_ / "settings.ini"; }
+  std::string fileText() const {
+    std::ifstream in(file(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path dir_;
+};
+
+int countSectionLines(const std::string& text) {
+  std::istringstream lines(text);
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) count += line.starts_with('[') ? 1 : 0;
+  return count;
+}
+
+TEST_F(SettingsStoreTest, ReadIntFallsBackUnlessTheWholeValueIsAnInt32) {
+  struct Case {
+    const char* text;
+    std::optional<int32_t> number;
+  };
+  const Case cases[] = {
+      {"12", 12},         {"-1200", -1200},     {" 7 ", 7},           {"\t+5\t", 5},
+      {"0007", 7},        {"2147483647", INT32_MAX},                  {"-2147483648", INT32_MIN},
+      {"abc", {}},        {"", {}},             {"  ", {}},           {"99999999999", {}},
+      {"2147483648", {}}, {"3x", {}},           {"+-5", {}},          {"-", {}},
+      {"1 2", {}},        {"0x10", {}},         {"1.5", {}},          {"7\n", {}},
+  };
+  SettingsStore store(file());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("value \"") + c.text + "\"");
+    ASSERT_TRUE(store.writeString(kMainSection, "Vol3", c.text));
+    EXPECT_EQ(store.readInt(kMainSection, "Vol3", -800), c.number.value_or(-800));
+  }
+  EXPECT_EQ(store.readInt(kMainSection, "Missing", 19), 19);
+  EXPECT_EQ(store.readInt(kClearCountSection, "Vol3", 3), 3);
+  EXPECT_EQ(store.readString(kMainSection, "CDDA_DRV", "NULL"), "NULL");
+}
+
+TEST_F(SettingsStoreTest, NamesAreCaseBlindAndKeepTheirFirstSpelling) {
+  SettingsStore store(file());
+  ASSERT_TRUE(store.writeInt(kMainSection, "FONTBold", 1));
+  ASSERT_TRUE(store.writeInt("software\\korvadelle\\zenfo", "FONTBOLD", 0));
+  EXPECT_EQ(store.readInt("SOFTWARE\\KORVADELLE\\ZENFO", "fontbold", 9), 0);
+  EXPECT_EQ(store.serialize(), "[Software\\Korvadelle\\ZENFO]\nFONTBold=0\n");
+
+  // Only a–z fold: other bytes, such as those of accented letters, must match exactly.
+  ASSERT_TRUE(store.writeString(kMainSection, "caf\xC3\xA9", "lower"));
+  EXPECT_FALSE(store.has(kMainSection, "CAF\xC3\x89"));
+  EXPECT_TRUE(store.has(kMainSection, "CAF\xC3\xA9"));
+}
+
+TEST_F(SettingsStoreTest, WritesReachTheFileAtOnceAndReopenIdentically) {
+  const fs::path nested = dir_ / "new" / "dir" / "settings.ini";
+  SettingsStore store(nested);
+  ASSERT_TRUE(store.writeString(kMainSection, "FontName", "ＭＳ ゴシック"));
+  ASSERT_TRUE(store.writeInt(kMainSection, "Vol3", -1200));
+  ASSERT_TRUE(store.writeInt(kClearCountSection, "Clear", 2));
+
+  SettingsStore reopened(nested);
+  EXPECT_EQ(reopened.readString(kMainSection, "FontName", ""), "ＭＳ ゴシック");
+  EXPECT_EQ(reopened.readInt(kMainSection, "Vol3", 0), -1200);
+  EXPECT_EQ(reopened.readInt(kClearCountSection, "Clear", 0), 2);
+  EXPECT_EQ(reopened.serialize(), store.serialize());
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(nested.parent_path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"settings.ini"});  // no temporary left behind
+}
+
+TEST_F(SettingsStoreTest, KeyPathsStayReadableInTheFile) {
+  SettingsStore store(file());
+  ASSERT_TRUE(store.writeInt(kMainSection, "SMode", 1));
+  EXPECT_EQ(fileText(), "[Software\\Korvadelle\\ZENFO]\nSMode=1\n");
+}
+
+TEST_F(SettingsStoreTest, HostileTextRoundTripsAsValueNameAndSection) {
+  const std::string hostile[] = {
+      "line one\nline two\r\n[x]\n",
+      "[x]",
+      "a=b",
+      "\\",
+      "C:\\new\\x41\\",
+      "\\\\n\\s",
+      "back\\\nslash\\ ",  // a backslash before text that is itself escaped
+      "  lead and trail  ",
+      "\ttab\t",
+      "; not a comment",
+      "#hash",
+      "]",
+      "",
+      std::string("nul\0byte", 8),
+      "\xEF\xBB\xBF" "bom",
+      "\x82\xA0\xFF\x5C",  // Shift-JIS bytes, not UTF-8
+  };
+  for (const std::string& text : hostile) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    fs::remove(file());
+    SettingsStore store(file());
+    ASSERT_TRUE(store.writeString(kMainSection, "Value", text));
+    ASSERT_TRUE(store.writeString(kMainSection, text, "as name"));
+    ASSERT_TRUE(store.writeString(text, "Name", "in section"));
+
+    SettingsStore reopened(file());
+    EXPECT_EQ(reopened.readString(kMainSection, "Value", "missing"), text);
+    EXPECT_EQ(reopened.readString(kMainSection, text, "missing"), "as name");
+    EXPECT_EQ(reopened.readString(text, "Name", "missing"), "in section");
+    EXPECT_EQ(countSectionLines(fileText()), 2);
+    EXPECT_EQ(reopened.serialize(), store.serialize());
+  }
+}
+
+TEST_F(SettingsStoreTest, ParseToleratesCommentsJunkAndForeignBytes) {
+  SettingsStore store(file());
+  store.parse(
+      "\xEF\xBB\xBF" "orphan=before any section\n"
+      "; comment\r\n"
+      "  # another=comment\n"
+      "\n"
+      "[Software\\Korvadelle\\ZENFO]\r\n"
+      "  FontName = \x82\x6C\x82\x72 \r\n"
+      "no equals sign here\n"
+      "GameDir=C:\\game\\\n"
+      "Odd=\\q\\x4\\xZZ\n"
+      "[broken section\n"
+      "Lost=1\n"
+      "[software\\KORVADELLE\\zenfo]\n"
+      "fontname=second wins\n"
+      "Wave=1");
+  EXPECT_FALSE(store.has(kMainSection, "orphan"));
+  EXPECT_FALSE(store.has(kMainSection, "Lost"));
+  EXPECT_EQ(store.readString(kMainSection, "FontName", ""), "second wins");
+  EXPECT_EQ(store.readString(kMainSection, "GameDir", ""), "C:\\game\\");
+  EXPECT_EQ(store.readString(kMainSection, "Odd", ""), "\\q\\x4\\xZZ");  // unknown escapes stay literal
+  EXPECT_EQ(store.readInt(kMainSection, "Wave", 0), 1);
+  EXPECT_EQ(store.serialize(),
+            "[Software\\Korvadelle\\ZENFO]\nFontName=second wins\nGameDir=C:\\game\\\\\n"
+            "Odd=\\q\\\\x4\\\\xZZ\nWave=1\n");
+
+  store.parse("[A]\nname=\x82\x6C\x82\x72\n");
+  EXPECT_EQ(store.readString("a", "NAME", ""), "\x82\x6C\x82\x72");
+  EXPECT_FALSE(store.has(kMainSection, "Wave"));  // parse replaces what was there
+}
+
+TEST_F(SettingsStoreTest, FailedWriteReturnsFalseAndKeepsTheValue) {
+  std::ofstream(dir_ / "plain-file") << "not a directory";
+  SettingsStore store(dir_ / "plain-file" / "settings.ini");
+  EXPECT_FALSE(store.writeInt(kMainSection, "BGM", 1));
+  EXPECT_EQ(store.readInt(kMainSection, "BGM", 0), 1);
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverOverwritten) {
+  std::ofstream(file()).close();
+  fs::resize_file(file(), 32u << 20);  // sparse, and too large to be a settings file
+  SettingsStore store(file());
+  EXPECT_FALSE(store.writeInt(kMainSection, "BGM", 1));
+  EXPECT_EQ(store.readInt(kMainSection, "BGM", 0), 1);
+  EXPECT_EQ(fs::file_size(file()), 32u << 20);
+}
+
+TEST(SettingsStoreDefaultPath, FollowsTheConfigDirectoryConvention) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/cfg", "/home/u", "/cfg/tavrin/settings.ini"},
+      {"", "/home/u", "/home/u/.config/tavrin/settings.ini"},
+      {"relative", "/home/u", "/home/u/.config/tavrin/settings.ini"},
+      {nullptr, "/home/u", "/home/u/.config/tavrin/settings.ini"},
+      {nullptr, nullptr, "./tavrin-settings.ini"},
+  };
+  auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  auto put = [](const char* name, const char* value) {
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  };
+  const auto xdg = saved("XDG_CONFIG_HOME");
+  const auto home = saved("HOME");
+  for (const Case& c : cases) {
+    put("XDG_CONFIG_HOME", c.xdg);
+    put("HOME", c.home);
+    EXPECT_EQ(SettingsStore::defaultPath(), fs::path(c.expected));
+  }
+  put("XDG_CONFIG_HOME", xdg ? xdg->c_str() : nullptr);
+  put("HOME", home ? home->c_str() : nullptr);
+}
+
+}  // namespace
+}  // namespace tavrin::persist
