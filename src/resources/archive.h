@@ -22,11 +22,17 @@ struct ArchiveEntry {
   int32_t size = 0;
 };
 
+// Why an index is empty: the tools must tell a missing archive from a damaged one.
+enum class ArchiveStatus { Ok, Missing, Corrupt };
+
 // One archive's in-memory index. Empty (no entries) when the file is missing or its table is corrupt.
 struct Archive {
   std::filesystem::path fileName;  // full path of the archive file
   Layout layout = Layout::G;
+  ArchiveStatus status = ArchiveStatus::Missing;
+  std::string error;  // what went wrong when status is not Ok
   std::vector<std::string> names;  // folded to upper case, table order
+  std::vector<std::string> storedNames;  // as written in the table, for the tools that list and extract
   std::vector<int32_t> offsets;
   std::vector<int32_t> sizes;
   int32_t entryCount = 0;
@@ -39,8 +45,11 @@ Archive parseArchiveIndex(std::span<const uint8_t> head, uint64_t fileSize, Layo
 // Reads the table of the file at `path`; an empty archive when it cannot be opened or is corrupt.
 Archive loadArchiveIndex(const std::filesystem::path& path, Layout layout);
 
+// Folds a–z to A–Z; both bytes of a two-byte Shift-JIS character stay as they are.
+std::string foldEntryName(std::string_view name);
 // Index of the first entry whose name equals `name` blind to the case of a–z, or −1.
 int findEntry(const Archive& archive, std::string_view name);
+// The entry at `index` (name folded), or an empty entry when the index is out of range.
 ArchiveEntry entryAt(const Archive& archive, int index);
 // Reads an entry's bytes by reopening the archive file. False (buffer emptied) when the file cannot be
 // read or the entry lies outside it.
@@ -48,7 +57,8 @@ bool readEntry(const Archive& archive, int index, std::vector<uint8_t>& buffer);
 // A stream on the archive file positioned at the entry's offset, or nullptr.
 std::unique_ptr<std::istream> openEntryStream(const Archive& archive, int index);
 
-// Chooses the layout from an archive's file name: the two script archives are S, every other is G.
+// Chooses the layout from an archive's file name (a path's last part is used): the two script
+// archives are S, every other is G.
 Layout layoutForFileName(std::string_view fileName);
 
 // Every archive of a game, opened once at start-up. Missing files give empty indexes.
@@ -62,6 +72,8 @@ struct ArchiveSet {
   Archive anim[2];  // zr_anim, zr_anim2
 };
 
+// A file whose name differs from the fixed one only in the case of a–z is used when the exact name
+// is absent, as game files copied from a case-blind file system keep whatever case they had.
 ArchiveSet loadArchiveSet(const std::filesystem::path& gameDir);
 
 // A hit of a search over several archives.
