@@ -12,6 +12,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/sdl/sdl_host.h"
 #include "shell/engine.h"
+#include "shell/main_loop.h"
 
 namespace tavrin::app {
 namespace {
@@ -159,11 +160,8 @@ int playGame(const PlayOptions& options) {
   RunClock clock(*host, options);
   clock.advance(host->ticks());
   engine.formCreate();
-  while (!engine.closed() && !clock.limitReached() && !headlessRunOver(*host, engine, options)) {
-    host->pumpEvents();
-    if (engine.closed() || clock.limitReached()) break;
-    engine.appIdle();
-  }
+  shell::runMainLoop(*host, engine,
+                     [&] { return clock.limitReached() || headlessRunOver(*host, engine, options); });
   if (clock.screenshotsLeft() > 0) {
     std::fprintf(stderr, "tavrin play: the run ended at %u ms, before %zu screenshot(s) were due\n", host->ticks(),
                  clock.screenshotsLeft());

@@ -135,14 +135,11 @@ void Engine::appIdle() {
   if (shell.screenMode == kScreenGame) {
     if (shell.firstTick) {
       runFirstTick();
-    } else if (!shell.modalOpen) {
-      runGameTick();
-      const int32_t autoSpeed = game.vars.s(26);
-      if (!closed_ && !shouldInterpreterWait() && autoSpeed != 0) {
-        const uint32_t until = t0 + static_cast<uint32_t>(5 * autoSpeed + 15);
-        if (host.ticks() < until) host.sleep(until - host.ticks());
-        return;
-      }
+    } else if (!shell.modalOpen && runGameTick() && game.vars.s(26) != 0) {
+      // With automatic advance at speed s the tick lasts 5·s + 15 ms instead of 30.
+      const uint32_t until = t0 + static_cast<uint32_t>(5 * game.vars.s(26) + 15);
+      if (host.ticks() < until) host.sleep(until - host.ticks());
+      return;
     }
   }
   const uint32_t elapsed = host.ticks() - t0;
@@ -162,19 +159,20 @@ void Engine::runFirstTick() {
   shell.firstTick = false;
 }
 
-void Engine::runGameTick() {
+bool Engine::runGameTick() {
   random.next();  // drawn and discarded: the sequence depends on the time played
   if (shell.quitRequested) {
     close();
-    return;
+    return false;
   }
   if (shell.skipLevel != 0) {
     const int kind = game.script.clickWaitKind;
     if (kind == 1 || kind == 4 || kind == 5) startNewPage();
     game.script.clickWaitKind = 0;
   }
-  if (shouldInterpreterWait()) return;
+  if (shouldInterpreterWait()) return false;
   if (shell.interpreterRunning) script::step(game.script, *this);
+  return true;
 }
 
 bool Engine::shouldInterpreterWait() const {

@@ -105,7 +105,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   void initialiseEngine();
   void initialiseVariables();
   void runFirstTick();
-  void runGameTick();
+  // Returns whether the interpreter's turn came (no wait held).
+  bool runGameTick();
   void runInterpreter();
   bool shouldInterpreterWait() const;
   void autoAdvance();

@@ -1,0 +1,41 @@
+#include "platform/headless/replay.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrin::platform {
+namespace {
+
+using Type = ReplayEvent::Type;
+
+TEST(Replay, ExpandsShorthandsAndSortsByTime) {
+  ReplayParse r = parseReplay("# comment\n200 key Enter\n100 click 10 20  # trailing\n150 wheel -2\n");
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.events.size(), 6u);
+  EXPECT_EQ(r.events[0].type, Type::Move);
+  EXPECT_EQ(r.events[1].type, Type::Down);
+  EXPECT_EQ(r.events[2].type, Type::Up);
+  EXPECT_EQ(r.events[2].x, 10);
+  EXPECT_EQ(r.events[3].wheel, -2);
+  EXPECT_EQ(r.events[4].type, Type::KeyDown);
+  EXPECT_EQ(r.events[4].key.key, Key::Enter);
+  EXPECT_EQ(r.events[5].type, Type::KeyUp);
+}
+
+TEST(Replay, KeyNames) {
+  EXPECT_EQ(keyFromName("F12")->key, Key::F12);
+  EXPECT_EQ(keyFromName("A")->character, U'a');
+  EXPECT_FALSE(keyFromName("F13"));
+  EXPECT_FALSE(keyFromName("Hyper"));
+}
+
+TEST(Replay, BadLinesAreReportedWithTheirNumber) {
+  for (auto [text, error] : {std::pair{"10 click 1\n", "line 1:"}, {"\n\nx move 1 2\n", "line 3:"},
+                             {"5 down sideways 1 2", "line 1: unknown button"}, {"5 answer maybe", "line 1:"}}) {
+    ReplayParse r = parseReplay(text);
+    EXPECT_EQ(r.error.rfind(error, 0), 0u) << text << " → " << r.error;
+    EXPECT_TRUE(r.events.empty());
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::platform

@@ -1,0 +1,85 @@
+// The tavrin binary on the demo game: exit codes, the state dump, the single-instance lock.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/host.h"
+#include "support/archive_builder.h"
+
+namespace tavrin {
+namespace {
+
+std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int runTavrin(const std::string& arguments, const std::filesystem::path& errorFile = "/dev/null") {
+  std::string command = std::string(TAVRIN_BINARY) + " " + arguments + " >/dev/null 2>" + errorFile.string();
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class DemoRun : public ::testing::Test {
+ protected:
+  std::string play(const std::string& extra) {
+    return std::string("play ") + TAVRIN_DEMO_DIR + " --headless --config-dir " + config.path().string() + " " + extra;
+  }
+  fixtures::ScratchDir config;
+  fixtures::ScratchDir out;
+};
+
+TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
+  const auto dump = out.path() / "s.json";
+  ASSERT_EQ(runTavrin(play("--run-for 3000 --dump-state " + dump.string())), 0);
+  const std::string json = readText(dump);
+  EXPECT_NE(json.find("\"current\": \"main\""), std::string::npos) << json.substr(0, 200);
+  EXPECT_NE(json.find("\"callDepth\": 0"), std::string::npos);
+  EXPECT_NE(json.find("デモはここで終わります。"), std::string::npos);
+  EXPECT_EQ(json.find("この行は読まれません。"), std::string::npos);
+  EXPECT_NE(json.find("\"ticks\": 3000"), std::string::npos);
+}
+
+TEST_F(DemoRun, CloseAnsweredNoKeepsRunningAndYesEnds) {
+  const auto replay = out.path() / "r.txt";
+  std::ofstream(replay) << "500 answer no\n500 close\n";
+  const auto dump = out.path() / "s.json";
+  ASSERT_EQ(runTavrin(play("--run-for 2000 --input " + replay.string() + " --dump-state " + dump.string())), 0);
+  EXPECT_NE(readText(dump).find("\"closed\": false"), std::string::npos);
+  std::ofstream(replay) << "500 answer yes\n500 close\n";
+  ASSERT_EQ(runTavrin(play("--run-for 2000 --input " + replay.string() + " --dump-state " + dump.string())), 0);
+  EXPECT_NE(readText(dump).find("\"closed\": true"), std::string::npos);
+}
+
+TEST_F(DemoRun, SecondInstanceExitsWithOne) {
+  auto lock = platform::acquireInstanceLock(config.path().string(), "TAVRIN_ENGINE");
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(runTavrin(play("--run-for 100")), 1);
+  lock.reset();
+  EXPECT_EQ(runTavrin(play("--run-for 100")), 0);
+}
+
+TEST_F(DemoRun, MissingGameDataAndBadUsageExitWithTwo) {
+  const auto errors = out.path() / "err.txt";
+  EXPECT_EQ(runTavrin("play " + out.path().string() + " --headless --config-dir " + config.path().string(), errors), 2);
+  EXPECT_NE(readText(errors).find("ゲームデータを読み込めません。"), std::string::npos);
+  EXPECT_EQ(runTavrin(play("--run-for soon")), 2);
+  EXPECT_EQ(runTavrin(play("--input /nonexistent")), 2);
+  EXPECT_EQ(runTavrin("play --bogus"), 2);
+}
+
+TEST_F(DemoRun, ScreenshotIsTakenAtItsTime) {
+  const auto shot = out.path() / "shot.png";
+  ASSERT_EQ(runTavrin(play("--run-for 500 --screenshot 100:" + shot.string())), 0);
+  const std::string png = readText(shot);
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace tavrin

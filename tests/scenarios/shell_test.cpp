@@ -1,0 +1,163 @@
+// Whole-engine runs on the headless host: start-up, ticks, the timer, calls between scripts, closing.
+#include <gtest/gtest.h>
+
+#include "support/game_builder.h"
+#include "text/encoding.h"
+
+namespace tavrin {
+namespace {
+
+using fixtures::HeadlessGame;
+using fixtures::ScratchDir;
+
+class ShellRun : public ::testing::Test {
+ protected:
+  void writeGame(const std::vector<fixtures::ScriptSource>& scripts) {
+    fixtures::writeScriptArchive(game.path(), "zr_data.qar", scripts);
+  }
+  ScratchDir game;
+};
+
+TEST_F(ShellRun, CallAndEndReturnToTheLineAfterTheCall) {
+  writeGame({{"main", "first\n*call sub\nback\n"}, {"sub", "in sub\n*end\nnever\n"}});
+  HeadlessGame run(game.path());
+  run.runUntil(1000);
+  const script::ScriptState& s = run.engine.game.script;
+  EXPECT_EQ(s.currentScriptName, "main");
+  EXPECT_EQ(s.callDepth, 0);
+  EXPECT_EQ(s.readPos, s.scriptSize);
+  EXPECT_EQ(run.engine.game.text.page, "first\nin sub\nback\n");  // "never" was not read
+  EXPECT_TRUE(run.engine.shell.interpreterRunning);
+}
+
+TEST_F(ShellRun, ReachingTheEndOfACalledScriptReturnsLikeEnd) {
+  writeGame({{"main", "*call sub:there\nafter\n"}, {"sub", "skipped\n:there\nsub end\n"}});
+  HeadlessGame run(game.path());
+  run.runUntil(1000);
+  EXPECT_EQ(run.engine.game.text.page, "sub end\nafter\n");
+}
+
+TEST_F(ShellRun, ChainEmptiesTheCallStackAndJumpsToItsLabel) {
+  writeGame({{"main", "*call a\n"}, {"a", "*chain b:go\n"}, {"b", "no\n:go\nyes\n"}});
+  HeadlessGame run(game.path());
+  run.runUntil(1000);
+  EXPECT_EQ(run.engine.game.script.currentScriptName, "b");
+  EXPECT_EQ(run.engine.game.script.callDepth, 0);
+  EXPECT_EQ(run.engine.game.text.page, "yes\n");
+}
+
+TEST_F(ShellRun, CallToAMissingScriptKeepsNoFrame) {
+  writeGame({{"main", "*call nowhere\nstill main\n"}});
+  HeadlessGame run(game.path());
+  run.runUntil(500);
+  EXPECT_EQ(run.engine.game.script.callDepth, 0);
+  EXPECT_EQ(run.engine.game.text.page, "still main\n");
+}
+
+TEST_F(ShellRun, TickAndTimerPeriods) {
+  writeGame({{"main", "\\\n"}});
+  HeadlessGame run(game.path());
+  run.runUntil(1120);
+  EXPECT_EQ(run.engine.shell.timerCount, 20);  // 55 ms timer
+  EXPECT_EQ(run.engine.shell.idleCount, 1120 / 30 + 1);
+  for (auto [speed, period] : {std::pair{3, 30u}, {10, 65u}}) {
+    run.engine.game.script.clickWaitKind = 0;
+    run.engine.game.vars.s(26) = speed;
+    const uint32_t t0 = run.host.ticks();
+    run.engine.appIdle();
+    EXPECT_EQ(run.host.ticks() - t0, period) << "speed " << speed;
+  }
+}
+
+TEST_F(ShellRun, ClickEndsAPageWaitAndStartsANewPage) {
+  writeGame({{"main", "one\n\\\ntwo\n"}});
+  HeadlessGame run(game.path(), "1000 click 400 300\n");
+  run.runUntil(900);
+  EXPECT_EQ(run.engine.game.script.clickWaitKind, 1);
+  EXPECT_EQ(run.engine.game.text.page, "one\n");
+  run.runUntil(1200);
+  EXPECT_EQ(run.engine.game.script.clickWaitKind, 0);
+  EXPECT_EQ(run.engine.game.text.page, "two\n");
+}
+
+TEST_F(ShellRun, StartUpStateAndSettings) {
+  writeGame({{"main", ""}});
+  HeadlessGame run(game.path());
+  const script::VariableTable& v = run.engine.game.vars;
+  EXPECT_EQ(v.s(0), 3);
+  EXPECT_EQ(v.s(8), 8);
+  EXPECT_EQ(v.s(20), 250);
+  EXPECT_EQ(v.s(21), 550);
+  EXPECT_EQ(v.s(27), 5);
+  EXPECT_EQ(text::sjisToUtf8(v.strings[0]), "高瀬");
+  EXPECT_EQ(run.host.title(), "ゼンフォ");
+  EXPECT_EQ(run.engine.mirror.volume[2], -1200);
+}
+
+TEST_F(ShellRun, CloseAsksAndCancelKeepsRunning) {
+  writeGame({{"main", "\\\n"}});
+  HeadlessGame run(game.path(), "100 answer no\n100 close\n600 close\n");
+  run.runUntil(400);
+  EXPECT_FALSE(run.engine.closed());
+  ASSERT_FALSE(run.host.messages().empty());
+  EXPECT_EQ(run.host.messages().back(), "确认: ゲームを終了しますか？ [Cancel]");
+  run.runUntil(1000);
+  EXPECT_TRUE(run.engine.closed());
+  EXPECT_LT(run.host.ticks(), 630u);  // closed when the second close arrived
+}
+
+TEST_F(ShellRun, CloseDuringAnEffectIsRefusedAndAskedAgainLater) {
+  writeGame({{"main", "\\\n"}});
+  HeadlessGame run(game.path(), "100 answer no\n");
+  run.runUntil(200);
+  run.engine.shell.effectBusy = true;
+  run.host.pumpEvents();
+  EXPECT_FALSE(run.engine.close());
+  EXPECT_EQ(run.engine.shell.skipRequest, 2);
+  run.engine.shell.effectBusy = false;
+  run.engine.askDeferredClose();  // the next picture command asks; the queued answer is no
+  EXPECT_FALSE(run.engine.shell.quitRequested);
+  EXPECT_EQ(run.engine.shell.skipRequest, 0);
+  run.engine.shell.skipRequest = 2;
+  run.engine.askDeferredClose();  // no answer queued: yes
+  EXPECT_TRUE(run.engine.shell.quitRequested);
+  run.runUntil(400);
+  EXPECT_TRUE(run.engine.closed());  // the next tick closes without asking again
+}
+
+TEST_F(ShellRun, MissingGameDataIsReportedAndClosesOnTheFirstTick) {
+  HeadlessGame run(game.path());
+  EXPECT_EQ(run.engine.startupProblem, shell::StartupProblem::MissingGameData);
+  ASSERT_EQ(run.host.messages().size(), 1u);
+  EXPECT_EQ(run.host.messages()[0], "Error!: ゲームデータを読み込めません。");
+  run.runUntil(1000);
+  EXPECT_TRUE(run.engine.closed());
+  EXPECT_LE(run.host.ticks(), 30u);  // closed on the very first tick
+}
+
+TEST_F(ShellRun, SetupNotRunWarns) {
+  writeGame({{"main", ""}});
+  ScratchDir config;
+  persist::SettingsStore store(config.path() / "settings.ini");
+  store.writeString(persist::kMainSection, "gamedir", "NULL");
+  platform::HeadlessHost host;
+  shell::Engine engine(host, store, {game.path(), 1});
+  engine.formCreate();
+  EXPECT_EQ(engine.startupProblem, shell::StartupProblem::SetupRequired);
+  EXPECT_EQ(host.messages().at(0), "Warning: 先にセットアップを実行してください。");
+}
+
+TEST_F(ShellRun, CorruptScriptArchiveMeansNoScripts) {
+  std::vector<uint8_t> image = fixtures::buildArchive(resources::Layout::S, {{"MAIN", fixtures::storedScript("x\n")}});
+  image.resize(20);  // cut inside the table
+  game.write("zr_data.qar", image);
+  HeadlessGame run(game.path());
+  run.runUntil(500);
+  EXPECT_EQ(run.engine.startupProblem, shell::StartupProblem::None);  // the file exists
+  EXPECT_FALSE(run.engine.closed());
+  EXPECT_FALSE(run.engine.shell.interpreterRunning);
+  EXPECT_EQ(run.engine.game.script.scriptSize, 0);
+}
+
+}  // namespace
+}  // namespace tavrin

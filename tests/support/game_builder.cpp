@@ -1,0 +1,47 @@
+#include "support/game_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "authoring/script_codec.h"
+#include "shell/main_loop.h"
+
+namespace tavrin::fixtures {
+namespace {
+
+std::vector<platform::ReplayEvent> replayEvents(const std::string& text) {
+  platform::ReplayParse parsed = platform::parseReplay(text);
+  EXPECT_EQ(parsed.error, "");
+  return parsed.events;
+}
+
+}  // namespace
+
+std::vector<uint8_t> storedScript(const std::string& utf8) {
+  authoring::EncodedScript encoded = authoring::encodeScript(utf8);
+  EXPECT_TRUE(encoded.ok()) << encoded.error;
+  return encoded.bytes;
+}
+
+void writeScriptArchive(const std::filesystem::path& dir, const std::string& archive,
+                        const std::vector<ScriptSource>& scripts) {
+  std::vector<FixtureEntry> entries;
+  for (const ScriptSource& s : scripts) entries.push_back({s.name, storedScript(s.utf8)});
+  std::vector<uint8_t> image = buildArchive(resources::Layout::S, entries);
+  std::ofstream(dir / archive, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                       static_cast<std::streamsize>(image.size()));
+}
+
+HeadlessGame::HeadlessGame(const std::filesystem::path& gameDir, const std::string& replay, uint32_t seed)
+    : host(replayEvents(replay)),
+      settings(configDir.path() / "settings.ini"),
+      engine(host, settings, {gameDir, seed}) {
+  engine.formCreate();
+}
+
+void HeadlessGame::runUntil(uint32_t ms) {
+  shell::runMainLoop(host, engine, [&] { return host.ticks() >= ms; });
+}
+
+}  // namespace tavrin::fixtures

@@ -1,0 +1,41 @@
+#pragma once
+// Builds small games for tests: scripts written as UTF-8 text, packed into script archives.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "persist/settings_store.h"
+#include "shell/engine.h"
+#include "support/archive_builder.h"
+
+namespace tavrin::fixtures {
+
+struct ScriptSource {
+  std::string name;
+  std::string utf8;
+};
+
+// The stored form of a UTF-8 script (fails the test when it does not encode).
+std::vector<uint8_t> storedScript(const std::string& utf8);
+
+// Writes `archive` (zr_data.qar or zr_data2.qar) into `dir` holding the given scripts.
+void writeScriptArchive(const std::filesystem::path& dir, const std::string& archive,
+                        const std::vector<ScriptSource>& scripts);
+
+// An engine on the headless host, run in-process.
+struct HeadlessGame {
+  HeadlessGame(const std::filesystem::path& gameDir, const std::string& replay = "", uint32_t seed = 1);
+
+  // Runs the main loop until the engine closes or the virtual clock reaches `ms`.
+  void runUntil(uint32_t ms);
+
+  ScratchDir configDir;
+  platform::HeadlessHost host;
+  persist::SettingsStore settings;
+  shell::Engine engine;
+};
+
+}  // namespace tavrin::fixtures
