@@ -42,7 +42,7 @@ std::optional<std::vector<std::string>> storedNames(std::span<const ArchiveInput
   for (const ArchiveInput& entry : entries) {
     std::optional<std::string> name = storedName(entry.name, error);
     if (!name) return std::nullopt;
-    if (!folded.insert(resources::foldEntryName(*name)).second) {
+    if (!folded.insert(text::foldUpper(*name)).second) {
       error = "entry name '" + entry.name + "' is given twice (names compare blind to the case of a-z)";
       return std::nullopt;
     }

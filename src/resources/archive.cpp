@@ -104,18 +104,6 @@ std::filesystem::path resolveInDir(const std::filesystem::path& dir, std::string
 
 }  // namespace
 
-std::string foldEntryName(std::string_view name) {
-  std::string out(name);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const auto c = static_cast<uint8_t>(out[i]);
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-      ++i;  // a lead byte: its trail byte may look like a Latin letter but is not one
-    } else if (c >= 'a' && c <= 'z') {
-      out[i] = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return out;
-}
 
 Archive parseArchiveIndex(std::span<const uint8_t> head, uint64_t fileSize, Layout layout) {
   std::string error;
@@ -135,7 +123,7 @@ Archive parseArchiveIndex(std::span<const uint8_t> head, uint64_t fileSize, Layo
   for (size_t i = 0; i < count; ++i) {
     const uint64_t pos = headerSize(layout) + i * (width + kRecordTail);
     archive.storedNames.push_back(nameInField(head.subspan(pos, width)));
-    archive.names.push_back(foldEntryName(archive.storedNames.back()));
+    archive.names.push_back(text::foldUpper(archive.storedNames.back()));
     archive.offsets.push_back(readInt32(head, pos + width));
     archive.sizes.push_back(readInt32(head, pos + width + 4));
   }
@@ -166,7 +154,7 @@ Archive loadArchiveIndex(const std::filesystem::path& path, Layout layout) {
 }
 
 int findEntry(const Archive& archive, std::string_view name) {
-  const std::string folded = foldEntryName(name);
+  const std::string folded = text::foldUpper(name);
   auto it = std::find(archive.names.begin(), archive.names.end(), folded);
   return it == archive.names.end() ? -1 : static_cast<int>(it - archive.names.begin());
 }

@@ -45,8 +45,6 @@ Archive parseArchiveIndex(std::span<const uint8_t> head, uint64_t fileSize, Layo
 // Reads the table of the file at `path`; an empty archive when it cannot be opened or is corrupt.
 Archive loadArchiveIndex(const std::filesystem::path& path, Layout layout);
 
-// Folds a–z to A–Z; both bytes of a two-byte Shift-JIS character stay as they are.
-std::string foldEntryName(std::string_view name);
 // Index of the first entry whose name equals `name` blind to the case of a–z, or −1.
 int findEntry(const Archive& archive, std::string_view name);
 // The entry at `index` (name folded), or an empty entry when the index is out of range.

@@ -1,24 +1,15 @@
 #include "script/command_table.h"
 
-#include <algorithm>
+#include "text/encoding.h"
 
 namespace tavrin::script {
-namespace {
-
-bool sameLetter(char a, char b) {
-  if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-  if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-  return a == b;
-}
-
-}  // namespace
 
 int matchCommand(std::string_view line) {
   if (line.empty()) return -1;
   std::string_view rest = line.substr(1);
   for (int i = 0; i < kCommandCount; ++i) {
     std::string_view name = kCommandTable[static_cast<size_t>(i)].name;
-    if (rest.size() >= name.size() && std::equal(name.begin(), name.end(), rest.begin(), sameLetter)) return i;
+    if (text::startsWithFolded(rest, name)) return i;
   }
   return -1;
 }

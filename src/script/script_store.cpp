@@ -8,12 +8,6 @@
 namespace tavrin::script {
 namespace {
 
-bool sameFolded(char a, char b) {
-  if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-  if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-  return a == b;
-}
-
 std::string_view scriptText(const ScriptState& state) {
   return {reinterpret_cast<const char*>(state.scriptBuffer.data()), static_cast<size_t>(state.scriptSize)};
 }
@@ -96,9 +90,7 @@ int32_t findBlockStart(const ScriptState& state, int32_t from, std::string_view 
   std::string_view script = scriptText(state);
   for (size_t pos = script.find("{:", clampFrom(state, from)); pos != std::string_view::npos;
        pos = script.find("{:", pos + 1)) {
-    std::string_view after = script.substr(pos + 2);
-    if (after.size() >= prefix.size() &&
-        std::equal(prefix.begin(), prefix.end(), after.begin(), sameFolded)) {
+    if (text::startsWithFolded(script.substr(pos + 2), prefix)) {
       return static_cast<int32_t>(pos);
     }
   }

@@ -21,9 +21,12 @@ inline std::optional<std::string> utf8ToSjis(std::string_view s) {
   return convert(s, CodePage::Utf8, CodePage::ShiftJis);
 }
 
-// Folds a–z to A–Z and leaves every other byte alone (both bytes of a two-byte character included).
+// Whether a Shift-JIS byte starts a two-byte character.
+bool isShiftJisLeadByte(unsigned char byte);
+// Folds a–z to A–Z and leaves every other byte alone, both bytes of a two-byte character included.
 std::string foldUpper(std::string_view s);
-// Compares blind to the case of a–z only.
+// Compare blind to the case of a–z only, in the same way.
 bool equalsFolded(std::string_view a, std::string_view b);
+bool startsWithFolded(std::string_view text, std::string_view prefix);
 
 }  // namespace tavrin::text

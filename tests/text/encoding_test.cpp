@@ -30,3 +30,16 @@ TEST(Encoding, FoldingTouchesOnlyLatinLetters) {
 
 }  // namespace
 }  // namespace tavrin::text
+
+namespace tavrin::text {
+namespace {
+
+TEST(Encoding, TrailBytesThatLookLikeLettersAreNotFolded) {
+  EXPECT_EQ(foldUpper("\x83\x61z"), "\x83\x61Z");          // ヂ keeps its trail byte 0x61
+  EXPECT_FALSE(equalsFolded("\x83\x61", "\x83\x41"));      // ヂ is not ア
+  EXPECT_TRUE(startsWithFolded("\x83\x61xy", "\x83\x61X"));
+  EXPECT_FALSE(startsWithFolded("\x83\x41x", "\x83\x61x"));
+}
+
+}  // namespace
+}  // namespace tavrin::text
