@@ -1,6 +1,7 @@
 #pragma once
 // The engine object: owns all engine state for the run and drives it from the host's two periodic
 // entry points, the game tick (appIdle) and the 55 ms timer (timerTick).
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "persist/settings_store.h"
 #include "platform/host.h"
 #include "resources/archive.h"
+#include "script/expression.h"
 #include "script/line_reader.h"
 #include "script/random.h"
 #include "script/script_state.h"
@@ -47,6 +49,9 @@ struct GameState {
   script::ScriptState script;
   script::VariableTable vars;
   text::TextState text;
+  std::string titleText;          // chapter or scene title, at most 63 bytes
+  std::string recordStartScript;  // loadedScriptName at the last `rec`
+  bool textAlreadyRead = false;   // the last `mark` found its text already read
 };
 
 // Why start-up failed, if it did.
@@ -121,12 +126,57 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   bool typeMessage() override;
   void returnFromCall() override;
 
-  // Commands that move reading.
+  // Command executors, one per entry of the command table (see command_dispatch.cpp).
+  using Executor = script::StepResult (Engine::*)(std::string_view line);
+  static const std::array<Executor, script::kCommandCount>& executors();
+  script::ExpressionContext expressionContext();
   void goToLabel(std::string_view label);
+  void stopSkipAndAuto(bool force);
+  void updatePlayerNameFlag();
+  void saveGlobalData();
+  void onSystemVariableAssigned(int index);
+
   script::StepResult commandGo(std::string_view line);
   script::StepResult commandChain(std::string_view line);
   script::StepResult commandCall(std::string_view line);
-  script::StepResult commandEnd();
+  script::StepResult commandEnd(std::string_view line);
+  script::StepResult commandIf(std::string_view line);
+  script::StepResult commandCjmp(std::string_view line);
+  script::StepResult commandBackto(std::string_view line);
+  script::StepResult commandWaitVoiceEnd(std::string_view line);
+  script::StepResult commandSleep(std::string_view line);
+  script::StepResult commandMode(std::string_view line);
+  script::StepResult commandString(std::string_view line);
+  script::StepResult commandSetname(std::string_view line);
+  script::StepResult commandTwSet(std::string_view line);
+  script::StepResult commandTitle(std::string_view line);
+  script::StepResult commandGameinit(std::string_view line);
+  script::StepResult commandRec(std::string_view line);
+  script::StepResult commandMark(std::string_view line);
+  script::StepResult commandGameclr(std::string_view line);
+  script::StepResult commandCgfull(std::string_view line);
+  script::StepResult commandBreak(std::string_view line);
+  script::StepResult commandExitgame(std::string_view line);
+  script::StepResult commandExit(std::string_view line);
+  script::StepResult commandCalc(std::string_view line);
+  script::StepResult commandGetMax(std::string_view line);
+  script::StepResult commandNoEffect(std::string_view line);
+  // Commands whose effect belongs to subsystems still to come: they parse their arguments only.
+  script::StepResult commandGra(std::string_view line);
+  script::StepResult commandPicture(std::string_view line);
+  script::StepResult commandMusic(std::string_view line);
+  script::StepResult commandVoice(std::string_view line);
+  script::StepResult commandChoice(std::string_view line);
+  script::StepResult commandSaveLoad(std::string_view line);
+  script::StepResult commandWindow(std::string_view line);
+  script::StepResult commandSpecial(std::string_view line);
+  script::StepResult commandMovie(std::string_view line);
+  script::StepResult commandScreen(std::string_view line);
+  script::StepResult commandAnim(std::string_view line);
+  script::StepResult commandShake(std::string_view line);
+  script::StepResult commandScroll(std::string_view line);
+  script::StepResult commandSound(std::string_view line);
+  script::StepResult commandObject(std::string_view line);
 
   bool closed_ = false;
   int pointerX_ = 0, pointerY_ = 0;

@@ -37,16 +37,6 @@ std::string truncatedName(const std::string& name) { return name.substr(0, scrip
 
 }  // namespace
 
-StepResult Engine::executeCommand(int index, std::string_view line) {
-  switch (index) {
-    case script::kCmdGo: return commandGo(line);
-    case script::kCmdChain: return commandChain(line);
-    case script::kCmdCall: return commandCall(line);
-    case script::kCmdEnd: return commandEnd();
-    default: return script::kCommandTable[static_cast<size_t>(index)].result;
-  }
-}
-
 void Engine::goToLabel(std::string_view label) {
   int32_t pos = script::findLabel(game.script, label);
   if (pos < 0) return;
@@ -86,7 +76,8 @@ StepResult Engine::commandCall(std::string_view line) {
   return StepResult::EndStep;
 }
 
-StepResult Engine::commandEnd() {
+// Outside any call, `end` will also end a running scene replay.
+StepResult Engine::commandEnd(std::string_view line) {
   if (game.script.callDepth > 0) returnFromCall();
   return StepResult::EndStep;
 }
@@ -99,8 +90,6 @@ void Engine::returnFromCall() {
   game.script.readPos = std::min(frame.returnPos, game.script.scriptSize);
   game.script.needLine = true;
 }
-
-void Engine::executeAssignment(std::string_view text) {}
 
 void Engine::blankLine() {
   game.text.page += '\n';

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -103,6 +104,16 @@ bool startsWithFolded(std::string_view text, std::string_view prefix) {
     }
   }
   return true;
+}
+
+std::string truncateShiftJis(std::string_view s, size_t maxBytes) {
+  size_t end = 0;
+  while (end < s.size()) {
+    const size_t width = isShiftJisLeadByte(static_cast<unsigned char>(s[end])) ? 2 : 1;
+    if (end + width > maxBytes) break;
+    end += width;
+  }
+  return std::string(s.substr(0, std::min(end, s.size())));
 }
 
 bool equalsFolded(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithFolded(a, b); }

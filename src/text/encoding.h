@@ -21,6 +21,9 @@ inline std::optional<std::string> utf8ToSjis(std::string_view s) {
   return convert(s, CodePage::Utf8, CodePage::ShiftJis);
 }
 
+// The longest prefix of `s` of at most `maxBytes` bytes that does not split a two-byte character.
+std::string truncateShiftJis(std::string_view s, size_t maxBytes);
+
 // Whether a Shift-JIS byte starts a two-byte character.
 bool isShiftJisLeadByte(unsigned char byte);
 // Folds a–z to A–Z and leaves every other byte alone, both bytes of a two-byte character included.

@@ -11,6 +11,8 @@ struct TextState {
   int32_t autoWait = 0;   // ticks left before automatic advance
   int choiceKind = 0;     // nonzero while a choice, click map or selection tree waits
   bool voiceWait = false; // the interpreter waits for the voice to end
+  bool windowVisible = false;  // the text window is to be shown by the next text or page start
+
   std::string page;       // Shift-JIS text written since the page started, rows separated by '\n'
   int cursorRow = 0;
   int cursorCol = 0;

@@ -27,7 +27,20 @@ std::vector<uint8_t> storedScript(const std::string& utf8) {
 void writeScriptArchive(const std::filesystem::path& dir, const std::string& archive,
                         const std::vector<ScriptSource>& scripts) {
   std::vector<FixtureEntry> entries;
-  for (const ScriptSource& s : scripts) entries.push_back({s.name, storedScript(s.utf8)});
+  for (const ScriptSource& s : scripts) entries.push_back({s.name, storedScript(s.text)});
+  std::vector<uint8_t> image = buildArchive(resources::Layout::S, entries);
+  std::ofstream(dir / archive, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                       static_cast<std::streamsize>(image.size()));
+}
+
+void writeRawScriptArchive(const std::filesystem::path& dir, const std::string& archive,
+                           const std::vector<ScriptSource>& scripts) {
+  std::vector<FixtureEntry> entries;
+  for (const ScriptSource& s : scripts) {
+    std::vector<uint8_t> bytes(s.text.begin(), s.text.end());
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(b == '\n' ? 0 : -b);
+    entries.push_back({s.name, bytes});
+  }
   std::vector<uint8_t> image = buildArchive(resources::Layout::S, entries);
   std::ofstream(dir / archive, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
                                                        static_cast<std::streamsize>(image.size()));

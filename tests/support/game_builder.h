@@ -15,7 +15,7 @@ namespace tavrin::fixtures {
 
 struct ScriptSource {
   std::string name;
-  std::string utf8;
+  std::string text;  // UTF-8, or raw bytes for writeRawScriptArchive
 };
 
 // The stored form of a UTF-8 script (fails the test when it does not encode).
@@ -24,6 +24,10 @@ std::vector<uint8_t> storedScript(const std::string& utf8);
 // Writes `archive` (zr_data.qar or zr_data2.qar) into `dir` holding the given scripts.
 void writeScriptArchive(const std::filesystem::path& dir, const std::string& archive,
                         const std::vector<ScriptSource>& scripts);
+
+// The same for scripts given as Shift-JIS bytes (or any bytes), lines separated by '\n'.
+void writeRawScriptArchive(const std::filesystem::path& dir, const std::string& archive,
+                           const std::vector<ScriptSource>& scripts);
 
 // An engine on the headless host, run in-process.
 struct HeadlessGame {

@@ -1,0 +1,76 @@
+// Commands whose effect belongs to subsystems that join later. Each reads its arguments and returns
+// its step result; the comment says what it will do.
+#include "shell/engine.h"
+
+namespace tavrin::shell {
+namespace {
+
+using script::StepResult;
+
+StepResult tableResult(std::string_view line) {
+  const int index = script::matchCommand(line);
+  return index < 0 ? StepResult::Continue : script::kCommandTable[static_cast<size_t>(index)].result;
+}
+
+}  // namespace
+
+// Writes the progress flags, seen marks and global values to the global files.
+void Engine::saveGlobalData() {}
+
+// gra: composes the named background and characters and shows them with a transition. After the
+// picture is shown it takes up a close that was refused during an effect.
+StepResult Engine::commandGra(std::string_view line) {
+  std::string_view picture = script::commandArgument(line, script::kCmdGra);
+  static_cast<void>(picture);
+  const bool skipPending = shell.skipRequest != 0;
+  askDeferredClose();
+  return skipPending ? StepResult::EndStep : StepResult::Continue;
+}
+
+// clrb, grb, ptset, partsload, fix, update, direct: scene layers, parts, filters and direct drawing.
+StepResult Engine::commandPicture(std::string_view line) { return tableResult(line); }
+
+// music: requests background music piece n (S003) and plays it in the current music mode.
+StepResult Engine::commandMusic(std::string_view line) {
+  game.vars.s(3) = script::parseDecimal(script::commandArgument(line, script::kCmdMusic));
+  return StepResult::Continue;
+}
+
+// voice: plays the named voice and writes its marker into the message log.
+StepResult Engine::commandVoice(std::string_view line) { return tableResult(line); }
+
+// select, clickmap, switch: list choices, click maps and condition switches.
+StepResult Engine::commandChoice(std::string_view line) { return tableResult(line); }
+
+// load, save: the slot screen.
+StepResult Engine::commandSaveLoad(std::string_view line) { return tableResult(line); }
+
+// win_close, win_open, subtitle, sroll, flip: text-window effects and scrolling text screens.
+StepResult Engine::commandWindow(std::string_view line) { return tableResult(line); }
+
+// special: effect digit and its arguments (sepia fade and other one-off effects).
+StepResult Engine::commandSpecial(std::string_view line) { return tableResult(line); }
+
+// movie: plays a movie over the picture.
+StepResult Engine::commandMovie(std::string_view line) { return tableResult(line); }
+
+// seltree, idomap, roll, viewer, kaisou, naviload: the selection tree, map, end roll, CG viewer and
+// recollection screens.
+StepResult Engine::commandScreen(std::string_view line) { return tableResult(line); }
+
+// anim, animq: plays an animation.
+StepResult Engine::commandAnim(std::string_view line) { return tableResult(line); }
+
+// shake: shakes the window (type, amplitude 20 and period 50 by default).
+StepResult Engine::commandShake(std::string_view line) { return tableResult(line); }
+
+// scroll: scrolls a tall picture across the screen.
+StepResult Engine::commandScroll(std::string_view line) { return tableResult(line); }
+
+// se, seloop, seoff: sound effects.
+StepResult Engine::commandSound(std::string_view line) { return tableResult(line); }
+
+// obj_: sprite objects.
+StepResult Engine::commandObject(std::string_view line) { return tableResult(line); }
+
+}  // namespace tavrin::shell

@@ -1,0 +1,234 @@
+// Commands whose effect belongs to the script engine itself: conditions, computed jumps, text mode,
+// string slots, read marks, game-clear bookkeeping, waits.
+#include <algorithm>
+#include <cstring>
+
+#include "shell/engine.h"
+#include "text/encoding.h"
+
+namespace tavrin::shell {
+namespace {
+
+using script::StepResult;
+
+constexpr size_t kIfScanLimit = 199;   // the ")" of a condition is looked for up to this line offset
+constexpr size_t kIfCopyLimit = 200;   // bytes of a then-part command copied for redispatch
+constexpr size_t kTitleBytes = 63;
+constexpr int32_t kLastReadMark = 80000;
+constexpr int kCgListEntries = 2000;
+
+std::string_view argumentOf(std::string_view line, int index) { return script::commandArgument(line, index); }
+
+}  // namespace
+
+script::ExpressionContext Engine::expressionContext() {
+  return {game.vars, random, [this](int index) { onSystemVariableAssigned(index); }};
+}
+
+// S000 drives the menu bar, which applies it when it is built.
+void Engine::onSystemVariableAssigned(int index) {}
+
+void Engine::executeAssignment(std::string_view text) { script::assign(text, expressionContext()); }
+
+StepResult Engine::commandCalc(std::string_view line) {
+  script::assign(argumentOf(line, script::kCmdCalc), expressionContext());
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandGetMax(std::string_view line) {
+  script::getMax(argumentOf(line, script::kCmdGetMax), expressionContext());
+  return StepResult::Continue;
+}
+
+// A condition without its closing ")" has no then-part: the line is treated as false.
+StepResult Engine::commandIf(std::string_view line) {
+  const size_t start = static_cast<size_t>(script::kCommandTable[script::kCmdIf].argumentOffset);
+  const size_t close = line.find(')', start);
+  if (close == std::string_view::npos || close > kIfScanLimit) return StepResult::EndStep;
+  if (!script::test(line.substr(std::min(start, line.size())), expressionContext())) return StepResult::EndStep;
+  size_t then = close + 1;
+  while (then < line.size() && line[then] == ' ') ++then;
+  std::string_view rest = line.substr(std::min(then, line.size()));
+  if (!rest.empty() && (rest[0] == '*' || rest[0] == '@' || rest[0] == '!')) {
+    const size_t n = std::min(rest.size(), kIfCopyLimit);
+    std::memmove(game.script.lineBuffer.data(), rest.data(), n);  // rest lies inside lineBuffer
+    game.script.lineBuffer[n] = '\0';
+    return StepResult::Redispatch;
+  }
+  goToLabel(rest);
+  return StepResult::EndStep;
+}
+
+StepResult Engine::commandCjmp(std::string_view line) {
+  std::string_view expression = argumentOf(line, script::kCmdCjmp);
+  const int32_t n = expression.empty() ? game.vars.g(1) : script::evaluate(expression, expressionContext());
+  script::ScriptState& s = game.script;
+  const int32_t end = std::min(script::findLineStartingWith(s, s.readPos, '}') + 2, s.scriptSize);
+  int32_t search = s.readPos;
+  for (int32_t k = 0; n >= 0; ++k) {
+    const int32_t open = script::findLineStartingWith(s, search, '{');
+    const int32_t content = open + 2;
+    if (open >= s.scriptSize || content > end) {
+      s.readPos = end;
+      break;
+    }
+    if (k == n) {
+      s.readPos = std::min(content, s.scriptSize);
+      break;
+    }
+    search = content;
+  }
+  s.needLine = true;
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandBackto(std::string_view line) {
+  game.vars.s(10) = game.script.readPos;
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandWaitVoiceEnd(std::string_view line) {
+  if (shell.soundDeviceAvailable) game.text.voiceWait = true;
+  return StepResult::EndStep;
+}
+
+// Blocks the engine: no ticks and no input while it sleeps.
+StepResult Engine::commandSleep(std::string_view line) {
+  const int32_t ms = script::parseDecimal(argumentOf(line, script::kCmdSleep));
+  if (ms > 0) host.sleep(static_cast<uint32_t>(ms));
+  return StepResult::Continue;
+}
+
+// Switches between the window layout and novel mode; the text window redraws itself in the new layout.
+StepResult Engine::commandMode(std::string_view line) {
+  const int32_t n = script::parseDecimal(argumentOf(line, script::kCmdMode));
+  if (n != game.vars.s(150)) {
+    startNewPage();
+    if (game.vars.s(150) != 0) {
+      game.vars.s(32) = 0;
+      game.vars.s(150) = 0;
+    } else {
+      game.vars.s(150) = 1;
+    }
+  }
+  game.script.needLine = true;
+  return StepResult::EndStep;
+}
+
+// Slots 0–9 of 31 bytes: another slot number is refused, a longer text is cut (at a character boundary).
+StepResult Engine::commandString(std::string_view line) {
+  const int32_t slot = script::parseDecimal(argumentOf(line, script::kCmdString));
+  if (slot < 0 || slot >= script::kStringSlots) return StepResult::Continue;
+  std::string value(line.size() > 10 ? line.substr(10) : std::string_view{});
+  value = text::truncateShiftJis(value, script::kStringSlotBytes - 1);
+  game.vars.strings[static_cast<size_t>(slot)] = value;
+  if (slot == 0) {
+    settings.writeString(persist::kMainSection, "PlayerName", text::sjisToUtf8(value));
+    updatePlayerNameFlag();
+  }
+  return StepResult::Continue;
+}
+
+void Engine::updatePlayerNameFlag() {
+  const std::string defaultName = text::utf8ToSjis(persist::kDefaultFamilyName).value_or("");
+  game.vars.s(6) = game.vars.strings[0] == defaultName ? 0 : 1;
+}
+
+// The name-entry dialog joins here; the flag follows the name in slot 0.
+StepResult Engine::commandSetname(std::string_view line) {
+  stopSkipAndAuto(false);
+  updatePlayerNameFlag();
+  return StepResult::EndStep;
+}
+
+StepResult Engine::commandTwSet(std::string_view line) {
+  game.text.windowVisible = script::parseDecimal(argumentOf(line, script::kCmdTwSet)) != 0;
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandTitle(std::string_view line) {
+  game.titleText = text::truncateShiftJis(argumentOf(line, script::kCmdTitle), kTitleBytes);
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandGameinit(std::string_view line) {
+  game.vars.f.clearAll();
+  game.vars.t.clearAll();
+  for (int i = 0; i < 1000; ++i) game.vars.v(i) = 0;
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandRec(std::string_view line) {
+  game.vars.f.clearAll();
+  for (int i = 0; i < 1000; ++i) game.vars.v(i) = 0;
+  game.recordStartScript = game.script.loadedScriptName;
+  if (game.vars.s(151) != 2) {
+    game.vars.s(151) = 1;
+    game.vars.s(152) = 0;
+  }
+  game.vars.s(153) = 0;
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandMark(std::string_view line) {
+  const int32_t n = script::parseDecimal(argumentOf(line, script::kCmdMark));
+  if (n < 0 || n > kLastReadMark) return StepResult::Continue;
+  if (game.vars.readMarks.get(n)) {
+    game.textAlreadyRead = true;
+    return StepResult::Continue;
+  }
+  game.vars.readMarks.set(n);
+  if (mirror.seen != 0) {
+    game.textAlreadyRead = false;
+    shell.skipLevel = 0;
+    game.vars.s(60) = 0;
+  }
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandGameclr(std::string_view line) {
+  const int32_t clears = settings.readInt(persist::kClearCountSection, "Clear", 0) + 1;
+  settings.writeInt(persist::kClearCountSection, "Clear", clears);
+  game.vars.s(100) = clears;
+  game.vars.e.set(999);
+  saveGlobalData();
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandCgfull(std::string_view line) {
+  for (int i = 0; i < kCgListEntries; ++i) game.vars.cgSeen.set(i);
+  return StepResult::EndStep;
+}
+
+StepResult Engine::commandBreak(std::string_view line) {
+  game.vars.s(60) = 0;
+  game.vars.s(61) = 0;
+  shell.skipLevel = 0;
+  stopSkipAndAuto(true);
+  return StepResult::EndStep;
+}
+
+void Engine::stopSkipAndAuto(bool force) {
+  if (mirror.breakOnSelect == 0 && !force) return;
+  game.vars.s(60) = 0;
+  shell.skipLevel = 0;
+  if (game.vars.s(26) != 0) {
+    game.vars.s(26) = 0;
+    game.vars.s(61) = 0;
+  }
+}
+
+StepResult Engine::commandExitgame(std::string_view line) {
+  close();
+  return StepResult::EndStep;
+}
+
+// Ends a running scene replay once the CG viewer's replays exist; outside one it does nothing.
+StepResult Engine::commandExit(std::string_view line) { return StepResult::EndStep; }
+
+// "return " and "chgprm" are named in the table but have no effect.
+StepResult Engine::commandNoEffect(std::string_view line) {
+  return script::kCommandTable[static_cast<size_t>(script::matchCommand(line))].result;
+}
+
+}  // namespace tavrin::shell
