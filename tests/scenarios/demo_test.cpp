@@ -19,6 +19,23 @@ std::string readText(const std::filesystem::path& path) {
   return s.str();
 }
 
+// The integers of the array `key` in a state dump.
+std::vector<long> intArray(const std::string& json, const std::string& key) {
+  std::vector<long> values;
+  size_t pos = json.find("\"" + key + "\": [");
+  if (pos == std::string::npos) return values;
+  const size_t end = json.find(']', pos);
+  pos = json.find('[', pos) + 1;
+  while (pos < end) {
+    char* next = nullptr;
+    const long v = std::strtol(json.c_str() + pos, &next, 10);
+    if (next == json.c_str() + pos) break;
+    values.push_back(v);
+    pos = static_cast<size_t>(next - json.c_str()) + 1;
+  }
+  return values;
+}
+
 int runTavrin(const std::string& arguments, const std::filesystem::path& errorFile = "/dev/null") {
   std::string command = std::string(TAVRIN_BINARY) + " " + arguments + " >/dev/null 2>" + errorFile.string();
   int status = std::system(command.c_str());
@@ -43,6 +60,14 @@ TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   EXPECT_NE(json.find("デモはここで終わります。"), std::string::npos);
   EXPECT_EQ(json.find("この行は読まれません。"), std::string::npos);
   EXPECT_NE(json.find("\"ticks\": 3000"), std::string::npos);
+  // The branching scene: a loop summing 1 … 10, a computed jump on 55 % 3 = 1, two flags.
+  const std::vector<long> v = intArray(json, "V");
+  ASSERT_GE(v.size(), 5u);
+  EXPECT_EQ(std::vector<long>(v.begin() + 1, v.begin() + 5), (std::vector<long>{10, 55, 1, 55}));
+  EXPECT_EQ(intArray(json, "F"), (std::vector<long>{10, 11}));
+  EXPECT_EQ(intArray(json, "T"), std::vector<long>{100});
+  EXPECT_EQ(intArray(json, "E"), std::vector<long>{5});
+  EXPECT_NE(json.find("二つのフラグが立っています。"), std::string::npos);
 }
 
 TEST_F(DemoRun, CloseAnsweredNoKeepsRunningAndYesEnds) {
