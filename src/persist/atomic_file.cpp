@@ -5,12 +5,12 @@
 
 namespace tavrin::persist {
 
-std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path) {
+std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path, uintmax_t maxBytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
+  if (size < 0 || static_cast<uintmax_t>(size) > maxBytes) return std::nullopt;
   in.seekg(0, std::ios::beg);
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;

@@ -11,7 +11,9 @@
 
 namespace tavrin::persist {
 
-std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path);
+// The file's bytes; nullopt when it cannot be read or is larger than `maxBytes`.
+std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& path,
+                                                  uintmax_t maxBytes = UINTMAX_MAX);
 
 // Creates the parent directory when missing. On failure returns false and fills `error` when given.
 bool writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error = nullptr);

@@ -17,6 +17,8 @@
 // text written after it would otherwise be read as an escape, or it ends the field. Non-letters use \xHH.
 #include "persist/settings_store.h"
 
+#include "persist/atomic_file.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -161,25 +163,6 @@ std::optional<int32_t> parseDecimal(std::string_view text) {
   return value;
 }
 
-std::optional<std::string> readWholeFile(const fs::path& file) {
-  std::error_code ec;
-  const uintmax_t size = fs::file_size(file, ec);
-  if (ec || size > kMaxFileBytes) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  std::string text(static_cast<size_t>(size), '\0');
-  if (!in || !in.read(text.data(), static_cast<std::streamsize>(size))) return std::nullopt;
-  return text;
-}
-
-bool writeWholeFile(const fs::path& file, std::string_view text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  out.close();
-  return !out.fail();
-}
-
 // Environment values that are set and not empty.
 std::optional<fs::path> envPath(const char* name) {
   const char* value = std::getenv(name);
@@ -190,8 +173,8 @@ std::optional<fs::path> envPath(const char* name) {
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
-  if (auto text = readWholeFile(file_)) {
-    parse(*text);
+  if (auto bytes = readWholeFile(file_, kMaxFileBytes)) {
+    parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     return;
   }
   std::error_code ec;
@@ -296,20 +279,7 @@ void SettingsStore::put(std::string_view section, std::string_view name, std::st
   target->values.push_back(Value{std::string(name), std::string(value)});
 }
 
-// The file is replaced whole by renaming a finished copy over it, so a crash never leaves half a file.
-bool SettingsStore::save() const {
-  if (loadFailed_) return false;
-  std::error_code ec;
-  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
-  if (ec) return false;
-  fs::path temporary = file_;
-  temporary += ".tmp";
-  if (writeWholeFile(temporary, serialize())) {
-    fs::rename(temporary, file_, ec);
-    if (!ec) return true;
-  }
-  fs::remove(temporary, ec);
-  return false;
-}
+// A file that exists but could not be read is never replaced, so the player's settings are not lost.
+bool SettingsStore::save() const { return !loadFailed_ && writeFileAtomic(file_, serialize()); }
 
 }  // namespace tavrin::persist
