@@ -14,6 +14,13 @@ std::string globalValueName(int i) {
 
 }  // namespace
 
+DefaultNames readDefaultNames(const SettingsStore& gameInfo) {
+  DefaultNames names;
+  names.familyName = gameInfo.readString(kGameInfoSection, "DefaultFamilyName", names.familyName);
+  names.givenName = gameInfo.readString(kGameInfoSection, "DefaultGivenName", names.givenName);
+  return names;
+}
+
 void readInstallSettings(const SettingsStore& store, const StartupGeometry& geometry, SettingsMirror& m) {
   const std::string_view s = kMainSection;
   m.cdDir = store.readString(s, "CDDir", "NULL");
@@ -49,8 +56,8 @@ void readRuntimeSettings(const SettingsStore& store, const StartupGeometry& g, S
   m.fontAa = store.readInt(s, "FONTAA", 1);
   m.fontSize = store.readInt(s, "FONTSIZE", 19);
   m.fontBold = store.readInt(s, "FONTBOLD", 0);
-  m.playerName = store.readString(s, "PlayerName", kDefaultFamilyName);
-  m.playerName2 = store.readString(s, "PlayerName2", kDefaultGivenName);
+  m.playerName = store.readString(s, "PlayerName", g.names.familyName);
+  m.playerName2 = store.readString(s, "PlayerName2", g.names.givenName);
   for (int i = 0; i < 10; ++i) m.globalValues[static_cast<size_t>(i)] = store.readInt(s, globalValueName(i), 0);
   m.textBgRed = store.readInt(s, "TXBG_R", 66);
   m.textBgGreen = store.readInt(s, "TXBG_G", 62);

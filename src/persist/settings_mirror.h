@@ -9,9 +9,20 @@
 
 namespace tavrin::persist {
 
-// The default player names (UTF-8); also the defaults of "PlayerName" and "PlayerName2".
+// The default player names (UTF-8); also the defaults of "PlayerName" and "PlayerName2". A game
+// may choose its own in GAME_DIR/game.ini, section [game].
 inline constexpr std::string_view kDefaultFamilyName = "高瀬";
 inline constexpr std::string_view kDefaultGivenName = "悠人";
+inline constexpr std::string_view kGameInfoFile = "game.ini";
+inline constexpr std::string_view kGameInfoSection = "game";
+
+struct DefaultNames {
+  std::string familyName{kDefaultFamilyName};
+  std::string givenName{kDefaultGivenName};
+};
+
+// The game's default names from its game.ini ("DefaultFamilyName", "DefaultGivenName"), or ours.
+DefaultNames readDefaultNames(const SettingsStore& gameInfo);
 inline constexpr std::string_view kDefaultFontName = "ＭＳ ゴシック";
 
 struct SettingsMirror {
@@ -37,6 +48,7 @@ struct StartupGeometry {
   std::string currentDirectory;  // without a trailing separator
   int screenWidth = 0, screenHeight = 0;
   int windowWidth = 0, windowHeight = 0;
+  DefaultNames names;
 };
 
 // Reads "CDDir", "GameDir" and "CDDA_DRV" (the first read of start-up).

@@ -35,12 +35,16 @@ Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
   host.setEventSink(this);
 }
 
+persist::StartupGeometry Engine::startupGeometry() {
+  const platform::ScreenSize screen = host.screenSize();
+  return {options.gameDir.string(), screen.width, screen.height, kWindowWidth, kWindowHeight, defaultNames};
+}
+
 // Start-up: settings, the setup check, the engine initialisation, the title.
 void Engine::formCreate() {
   shell.quitRequested = false;
-  persist::StartupGeometry geometry{options.gameDir.string(), host.screenSize().width, host.screenSize().height,
-                                    kWindowWidth, kWindowHeight};
-  persist::readInstallSettings(settings, geometry, mirror);
+  defaultNames = persist::readDefaultNames(persist::SettingsStore(options.gameDir / persist::kGameInfoFile));
+  persist::readInstallSettings(settings, startupGeometry(), mirror);
   shell.cdDir = mirror.cdDir;
   shell.gameDir = mirror.gameDir;
   shell.cdAudioDrive = mirror.cdAudioDrive;
@@ -64,9 +68,7 @@ void Engine::initialiseEngine() {
     shell.quitRequested = true;
     if (startupProblem == StartupProblem::None) startupProblem = StartupProblem::MissingGameData;
   }
-  persist::StartupGeometry geometry{options.gameDir.string(), host.screenSize().width, host.screenSize().height,
-                                    kWindowWidth, kWindowHeight};
-  persist::readRuntimeSettings(settings, geometry, mirror);
+  persist::readRuntimeSettings(settings, startupGeometry(), mirror);
   host.setWindowPosition(mirror.left, mirror.top);
   host.windowContents().fill(0, 0, 0);
   archives = resources::loadArchiveSet(options.gameDir);

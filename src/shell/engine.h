@@ -102,11 +102,13 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   ShellState shell;
   GameState game;
   persist::SettingsMirror mirror;
+  persist::DefaultNames defaultNames;  // the game's, or ours
   resources::ArchiveSet archives;
   script::Random random;
   StartupProblem startupProblem = StartupProblem::None;
 
  private:
+  persist::StartupGeometry startupGeometry();
   void initialiseEngine();
   void initialiseVariables();
   void runFirstTick();

@@ -130,7 +130,7 @@ StepResult Engine::commandString(std::string_view line) {
 }
 
 void Engine::updatePlayerNameFlag() {
-  const std::string defaultName = text::utf8ToSjis(persist::kDefaultFamilyName).value_or("");
+  const std::string defaultName = text::utf8ToSjis(defaultNames.familyName).value_or("");
   game.vars.s(6) = game.vars.strings[0] == defaultName ? 0 : 1;
 }
 

@@ -1,6 +1,8 @@
 // Whole-engine runs on the headless host: start-up, ticks, the timer, calls between scripts, closing.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/game_builder.h"
 #include "text/encoding.h"
 
@@ -157,6 +159,22 @@ TEST_F(ShellRun, CorruptScriptArchiveMeansNoScripts) {
   EXPECT_FALSE(run.engine.closed());
   EXPECT_FALSE(run.engine.shell.interpreterRunning);
   EXPECT_EQ(run.engine.game.script.scriptSize, 0);
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(GameInfo, AGameChoosesItsDefaultNames) {
+  fixtures::ScratchDir game;
+  fixtures::writeScriptArchive(game.path(), "zr_data.qar", {{"main", "*string 0,朝霧\n"}});
+  std::ofstream(game.path() / "game.ini") << "[game]\nDefaultFamilyName=朝霧\nDefaultGivenName=澪\n";
+  fixtures::HeadlessGame run(game.path());
+  EXPECT_EQ(text::sjisToUtf8(run.engine.game.vars.strings[1]), "澪");
+  run.runUntil(300);
+  EXPECT_EQ(run.engine.game.vars.s(6), 0);  // the name equals the game's default
 }
 
 }  // namespace
