@@ -27,6 +27,8 @@ class LineHandlers {
   virtual void returnFromCall() = 0;
 };
 
+inline constexpr int kMaxLinesPerStep = 100000;
+
 // One interpreter step.
 void step(ScriptState& state, LineHandlers& handlers);
 

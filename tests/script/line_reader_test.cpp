@@ -112,3 +112,22 @@ TEST(LineReader, DecimalArgumentsReadLikeAtol) {
 
 }  // namespace
 }  // namespace tavrin::script
+
+namespace tavrin::script {
+namespace {
+
+TEST(LineReader, AnEndlessJumpLoopEndsTheStepInsteadOfHanging) {
+  ScriptState s = scriptOf(":a|*go a|");
+  struct Looping : Recorder {
+    StepResult executeCommand(int, std::string_view) override {
+      state->readPos = 0;
+      return StepResult::Continue;
+    }
+  } handlers;
+  handlers.state = &s;
+  step(s, handlers);  // returns
+  EXPECT_LT(s.readPos, s.scriptSize);
+}
+
+}  // namespace
+}  // namespace tavrin::script
