@@ -58,6 +58,15 @@ void writeText(JsonWriter& json, const text::TextState& t) {
   json.endObject();
 }
 
+void writeScene(JsonWriter& json, const graphics::SceneRecord& scene, const script::VariableTable& vars) {
+  json.key("scene").beginObject();
+  json.key("background").value(text::sjisToUtf8(scene.backgroundName));
+  json.key("char").value(text::sjisToUtf8(scene.charName));
+  json.key("rightChar").value(text::sjisToUtf8(scene.rightCharName));
+  json.key("S023").value(static_cast<int64_t>(vars.s(23)));
+  json.endObject();
+}
+
 }  // namespace
 
 std::string dumpState(const shell::Engine& engine) {
@@ -76,6 +85,7 @@ std::string dumpState(const shell::Engine& engine) {
   json.endArray();
   writeScript(json, engine.game.script);
   writeText(json, engine.game.text);
+  writeScene(json, engine.game.scene, vars);
   json.key("screenMode").value(static_cast<int64_t>(engine.shell.screenMode));
   json.key("clickWaitKind").value(static_cast<int64_t>(engine.game.script.clickWaitKind));
   json.key("quitRequested").value(engine.shell.quitRequested);

@@ -36,6 +36,7 @@ class EventSink {
   virtual void onKeyUp(const KeyEvent& key) = 0;
   virtual void onCloseRequest() = 0;  // the window's close button
   virtual void onTimer() = 0;         // the 55 ms timer
+  virtual void onRepaint() = 0;       // the window's contents were lost and must be drawn again
 };
 
 enum class MessageIcon { Information, Warning, Stop };

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "graphics/scene.h"
+#include "graphics/surface_set.h"
 #include "persist/settings_mirror.h"
 #include "persist/settings_store.h"
 #include "platform/host.h"
@@ -49,6 +51,7 @@ struct GameState {
   script::ScriptState script;
   script::VariableTable vars;
   text::TextState text;
+  graphics::SceneRecord scene;
   std::string titleText;          // chapter or scene title, at most 63 bytes
   std::string recordStartScript;  // loadedScriptName at the last `rec`
   bool textAlreadyRead = false;   // the last `mark` found its text already read
@@ -86,6 +89,14 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   // Called by `gra` after its picture is shown: takes up a close refused during an effect.
   void askDeferredClose();
 
+  // The composition pipeline: rebuild the picture from the scene and bring it on with a transition.
+  void show(int effect);
+  // Builds backSurface from sceneSurface and the text window layer.
+  void buildBackSurface();
+  // Puts the surface the window shows when it must be redrawn (the scene while the text window is
+  // hidden, otherwise the back surface) into the window.
+  void repaint();
+
   // platform::EventSink
   void onMouseMove(int x, int y) override;
   void onMouseDown(platform::MouseButton button, int x, int y) override;
@@ -95,6 +106,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   void onKeyUp(const platform::KeyEvent& key) override;
   void onCloseRequest() override;
   void onTimer() override { timerTick(); }
+  void onRepaint() override { repaint(); }
 
   platform::Host& host;
   persist::SettingsStore& settings;
@@ -104,6 +116,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   persist::SettingsMirror mirror;
   persist::DefaultNames defaultNames;  // the game's, or ours
   resources::ArchiveSet archives;
+  graphics::SurfaceSet surfaces;
+  graphics::PictureBuffers pictureBuffers;
   script::Random random;
   StartupProblem startupProblem = StartupProblem::None;
 
@@ -133,6 +147,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   static const std::array<Executor, script::kCommandCount>& executors();
   script::ExpressionContext expressionContext();
   void goToLabel(std::string_view label);
+  graphics::SceneContext sceneContext();
+  void runTransition(int effect);
   void stopSkipAndAuto(bool force);
   void updatePlayerNameFlag();
   void saveGlobalData();
@@ -165,7 +181,13 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   script::StepResult commandNoEffect(std::string_view line);
   // Commands whose effect belongs to subsystems still to come: they parse their arguments only.
   script::StepResult commandGra(std::string_view line);
-  script::StepResult commandPicture(std::string_view line);
+  script::StepResult commandGrb(std::string_view line);
+  script::StepResult commandClrb(std::string_view line);
+  script::StepResult commandUpdate(std::string_view line);
+  script::StepResult commandFix(std::string_view line);
+  script::StepResult commandPartsload(std::string_view line);
+  script::StepResult commandPtset(std::string_view line);
+  script::StepResult commandDirect(std::string_view line);
   script::StepResult commandMusic(std::string_view line);
   script::StepResult commandVoice(std::string_view line);
   script::StepResult commandChoice(std::string_view line);

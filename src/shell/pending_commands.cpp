@@ -17,19 +17,6 @@ StepResult tableResult(std::string_view line) {
 // Writes the progress flags, seen marks and global values to the global files.
 void Engine::saveGlobalData() {}
 
-// gra: composes the named background and characters and shows them with a transition. After the
-// picture is shown it takes up a close that was refused during an effect.
-StepResult Engine::commandGra(std::string_view line) {
-  std::string_view picture = script::commandArgument(line, script::kCmdGra);
-  static_cast<void>(picture);
-  const bool skipPending = shell.skipRequest != 0;
-  askDeferredClose();
-  return skipPending ? StepResult::EndStep : StepResult::Continue;
-}
-
-// clrb, grb, ptset, partsload, fix, update, direct: scene layers, parts, filters and direct drawing.
-StepResult Engine::commandPicture(std::string_view line) { return tableResult(line); }
-
 // music: requests background music piece n (S003) and plays it in the current music mode.
 StepResult Engine::commandMusic(std::string_view line) {
   game.vars.s(3) = script::parseDecimal(script::commandArgument(line, script::kCmdMusic));

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "authoring/image_encoder.h"
 #include "authoring/script_codec.h"
 #include "shell/main_loop.h"
 
@@ -44,6 +45,25 @@ void writeRawScriptArchive(const std::filesystem::path& dir, const std::string& 
   std::vector<uint8_t> image = buildArchive(resources::Layout::S, entries);
   std::ofstream(dir / archive, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
                                                        static_cast<std::streamsize>(image.size()));
+}
+
+void writePictureArchive(const std::filesystem::path& dir, const std::string& archive,
+                         const std::vector<PictureSource>& pictures) {
+  std::vector<FixtureEntry> entries;
+  for (const PictureSource& p : pictures) {
+    auto packed = authoring::encodePackedImage(p.picture);
+    EXPECT_TRUE(packed.has_value()) << p.name;
+    entries.push_back({p.name, packed.value_or(std::vector<uint8_t>{})});
+  }
+  std::vector<uint8_t> image = buildArchive(resources::Layout::G, entries, 32);
+  std::ofstream(dir / archive, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                       static_cast<std::streamsize>(image.size()));
+}
+
+graphics::Surface solidPicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red) {
+  graphics::Surface s(width, height);
+  s.fill(blue, green, red);
+  return s;
 }
 
 HeadlessGame::HeadlessGame(const std::filesystem::path& gameDir, const std::string& replay, uint32_t seed)

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/surface.h"
 #include "platform/headless/headless_host.h"
 #include "persist/settings_store.h"
 #include "shell/engine.h"
@@ -28,6 +29,18 @@ void writeScriptArchive(const std::filesystem::path& dir, const std::string& arc
 // The same for scripts given as Shift-JIS bytes (or any bytes), lines separated by '\n'.
 void writeRawScriptArchive(const std::filesystem::path& dir, const std::string& archive,
                            const std::vector<ScriptSource>& scripts);
+
+struct PictureSource {
+  std::string name;
+  graphics::Surface picture;
+};
+
+// Writes a graphic archive (zr_gra.qar …) holding the pictures in the engine's packed format.
+void writePictureArchive(const std::filesystem::path& dir, const std::string& archive,
+                         const std::vector<PictureSource>& pictures);
+
+// A picture of one colour.
+graphics::Surface solidPicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red);
 
 // An engine on the headless host, run in-process.
 struct HeadlessGame {

@@ -1,0 +1,300 @@
+// Paints the demo game's pictures: backgrounds (800 × 600) and characters with soft-edged masks.
+// Usage: tavrin_demo_pictures OUT_DIR — writes NAME.png for every picture; characters as RGBA.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <png.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Colour {
+  float r = 0, g = 0, b = 0;
+};
+
+Colour mix(Colour a, Colour b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Colour rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+
+// A picture with straight (not premultiplied) alpha.
+struct Canvas {
+  int width, height;
+  std::vector<Colour> colour;
+  std::vector<float> alpha;
+  Canvas(int w, int h) : width(w), height(h), colour(static_cast<size_t>(w) * h), alpha(static_cast<size_t>(w) * h, 0) {}
+
+  void fill(const std::function<Colour(float, float)>& shader) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        colour[idx(x, y)] = shader(x + 0.5f, y + 0.5f);
+        alpha[idx(x, y)] = 1;
+      }
+  }
+  // Paints where the signed distance is negative, with a one-pixel soft edge (or `soft` pixels).
+  void shape(const std::function<float(float, float)>& distance, const std::function<Colour(float, float)>& shader,
+             float soft = 1.0f, float opacity = 1.0f) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const float px = x + 0.5f, py = y + 0.5f;
+        const float cover = std::clamp(0.5f - distance(px, py) / soft, 0.0f, 1.0f) * opacity;
+        if (cover <= 0) continue;
+        const size_t i = idx(x, y);
+        const float a = cover + alpha[i] * (1 - cover);
+        const Colour c = shader(px, py);
+        const Colour under = colour[i];
+        colour[i] = {(c.r * cover + under.r * alpha[i] * (1 - cover)) / a, (c.g * cover + under.g * alpha[i] * (1 - cover)) / a,
+                     (c.b * cover + under.b * alpha[i] * (1 - cover)) / a};
+        alpha[i] = a;
+      }
+  }
+  void shape(const std::function<float(float, float)>& distance, Colour c, float soft = 1.0f, float opacity = 1.0f) {
+    shape(distance, [c](float, float) { return c; }, soft, opacity);
+  }
+  size_t idx(int x, int y) const { return static_cast<size_t>(y) * width + x; }
+};
+
+float circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float ellipse(float x, float y, float cx, float cy, float rx, float ry) {
+  const float k = std::hypot((x - cx) / rx, (y - cy) / ry);
+  return (k - 1) * std::min(rx, ry);
+}
+float box(float x, float y, float x0, float y0, float x1, float y1, float radius = 0) {
+  const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  const float hx = (x1 - x0) / 2 - radius, hy = (y1 - y0) / 2 - radius;
+  const float dx = std::abs(x - cx) - hx, dy = std::abs(y - cy) - hy;
+  return std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) + std::min(std::max(dx, dy), 0.0f) - radius;
+}
+// A trapezoid from a top edge (y0, half width w0) to a bottom edge (y1, half width w1) around cx.
+float trapezoid(float x, float y, float cx, float y0, float w0, float y1, float w1) {
+  const float t = std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f);
+  const float half = w0 + (w1 - w0) * t;
+  return std::max({std::abs(x - cx) - half, y0 - y, y - y1});
+}
+
+float hash(float x, float y) {
+  const float h = std::sin(x * 127.1f + y * 311.7f) * 43758.5453f;
+  return h - std::floor(h);
+}
+// Smooth value noise in 0..1.
+float noise(float x, float y) {
+  const float ix = std::floor(x), iy = std::floor(y), fx = x - ix, fy = y - iy;
+  const float ux = fx * fx * (3 - 2 * fx), uy = fy * fy * (3 - 2 * fy);
+  const float a = hash(ix, iy), b = hash(ix + 1, iy), c = hash(ix, iy + 1), d = hash(ix + 1, iy + 1);
+  return a + (b - a) * ux + (c - a) * uy + (a - b - c + d) * ux * uy;
+}
+float fractal(float x, float y) {
+  float sum = 0, amp = 0.5f;
+  for (int i = 0; i < 4; ++i, x *= 2, y *= 2, amp *= 0.5f) sum += amp * noise(x, y);
+  return sum;
+}
+float ridge(float x, float base, float height, float scale, float seed) {
+  return base - height * (0.55f * std::sin(x / scale + seed) + 0.3f * std::sin(x / (scale * 0.37f) + seed * 2.1f) +
+                          0.15f * std::sin(x / (scale * 0.13f) + seed * 3.7f));
+}
+
+// Dusk over mountains and a lake.
+Canvas dusk() {
+  Canvas c(800, 600);
+  c.fill([](float x, float y) {
+    Colour sky = mix(rgb(28, 34, 88), rgb(214, 110, 92), std::pow(y / 360.0f, 1.6f));
+    sky = mix(sky, rgb(255, 196, 120), std::pow(std::max(0.0f, 1 - y / 380.0f * 0 - std::abs(y - 350) / 120.0f), 2) * 0.6f);
+    const float glow = std::exp(-std::pow(std::hypot(x - 560, y - 330) / 140.0f, 2));
+    return mix(sky, rgb(255, 224, 170), glow * 0.8f);
+  });
+  c.shape([](float x, float y) { return circle(x, y, 560, 318, 34); }, rgb(255, 238, 200), 1.5f);
+  for (int i = 0; i < 6; ++i) {
+    const float cy = 120.0f + i * 28;
+    c.shape([=](float x, float y) { return ellipse(x, y, 140.0f + i * 110, cy, 90, 7); },
+            rgb(240, 160, 150), 6.0f, 0.35f);
+  }
+  c.shape([](float x, float y) { return ridge(x, 330, 60, 90, 1.0f) - y; },
+          [](float x, float y) { return mix(rgb(92, 82, 130), rgb(120, 96, 132), (y - 250) / 100); }, 1.0f);
+  c.shape([](float x, float y) { return ridge(x, 372, 48, 60, 4.0f) - y; },
+          [](float x, float y) { return mix(rgb(52, 48, 92), rgb(70, 58, 96), (y - 320) / 60); }, 1.0f);
+  c.shape([](float x, float y) { return 400 - y; },
+          [](float x, float y) {
+            const float ripple = 0.5f + 0.5f * std::sin(y * 0.9f + std::sin(x * 0.02f) * 3);
+            Colour water = mix(rgb(70, 60, 110), rgb(30, 32, 70), (y - 400) / 200);
+            const float sun = std::exp(-std::pow((x - 560) / (30 + (y - 400) * 0.5f), 2)) * ripple;
+            return mix(water, rgb(255, 200, 150), sun * 0.7f);
+          });
+  c.shape([](float x, float y) { return ridge(x, 560, 40, 70, 7.0f) - y; }, rgb(22, 22, 40), 1.0f);
+  return c;
+}
+
+// A night town under the moon.
+Canvas night() {
+  Canvas c(800, 600);
+  c.fill([](float x, float y) {
+    Colour sky = mix(rgb(6, 10, 32), rgb(38, 52, 100), y / 480);
+    const float star = hash(std::floor(x / 3), std::floor(y / 3)) > 0.996f ? 0.9f : 0;
+    return mix(sky, rgb(255, 255, 240), star * (1 - y / 450));
+  });
+  c.shape([](float x, float y) { return circle(x, y, 180, 120, 120); }, rgb(140, 160, 210), 60.0f, 0.25f);
+  c.shape([](float x, float y) { return circle(x, y, 180, 120, 44); }, rgb(250, 246, 222), 1.5f);
+  c.shape([](float x, float y) { return std::max(circle(x, y, 180, 120, 44), -circle(x, y, 162, 108, 40)); },
+          rgb(226, 222, 200), 1.5f, 0.4f);
+  for (int b = 0; b < 14; ++b) {
+    const float x0 = b * 60.0f - 10, w = 40 + hash(b, 3) * 40, top = 300 + hash(b, 7) * 150;
+    c.shape([=](float x, float y) { return box(x, y, x0, top, x0 + w, 620); }, rgb(18, 20, 36));
+    for (int wy = static_cast<int>(top) + 12; wy < 580; wy += 22)
+      for (float wx = x0 + 8; wx + 8 < x0 + w; wx += 14)
+        if (hash(wx, wy) > 0.55f)
+          c.shape([=](float x, float y) { return box(x, y, wx, wy, wx + 7, wy + 10, 1); }, rgb(255, 214, 130));
+  }
+  return c;
+}
+
+// A classroom by day.
+Canvas classroom() {
+  Canvas c(800, 600);
+  c.fill([](float x, float y) {
+    Colour wall = mix(rgb(236, 226, 206), rgb(214, 200, 176), y / 400);
+    return mix(wall, rgb(120, 84, 56), y > 400 ? 1.0f : 0.0f);
+  });
+  c.shape([](float x, float y) { return 400 - y; },
+          [](float x, float y) {
+            const float plank = std::fmod(x + (y - 400) * (x - 400) / 200.0f + 4000, 80) < 2 ? 0.25f : 0;
+            return mix(mix(rgb(150, 104, 66), rgb(104, 70, 44), (y - 400) / 200), rgb(70, 46, 28), plank);
+          });
+  for (int i = 0; i < 2; ++i) {
+    const float x0 = 440.0f + i * 170;
+    c.shape([=](float x, float y) { return box(x, y, x0, 70, x0 + 150, 330, 3); }, rgb(236, 240, 244));
+    c.shape([=](float x, float y) { return box(x, y, x0 + 8, 78, x0 + 142, 322); },
+            [](float x, float y) { return mix(rgb(120, 180, 236), rgb(206, 230, 250), y / 330); });
+    c.shape([=](float x, float y) { return ellipse(x, y, x0 + 60, 150, 50, 16); }, rgb(255, 255, 255), 8.0f, 0.8f);
+    c.shape([=](float x, float y) { return box(x, y, x0 + 72, 78, x0 + 78, 322); }, rgb(236, 240, 244));
+  }
+  c.shape([](float x, float y) { return box(x, y, 40, 90, 380, 300, 4); }, rgb(96, 70, 48));
+  c.shape([](float x, float y) { return box(x, y, 52, 102, 368, 288); }, rgb(36, 76, 58));
+  c.shape([](float x, float y) { return box(x, y, 90, 150, 250, 153); }, rgb(230, 236, 226), 1.0f, 0.7f);
+  c.shape([](float x, float y) { return box(x, y, 90, 190, 300, 193); }, rgb(230, 236, 226), 1.0f, 0.7f);
+  c.shape([](float x, float y) { return box(x, y, 120, 430, 360, 452, 4); }, rgb(196, 150, 98));
+  c.shape([](float x, float y) { return box(x, y, 134, 452, 144, 560); }, rgb(90, 90, 96));
+  c.shape([](float x, float y) { return box(x, y, 336, 452, 346, 560); }, rgb(90, 90, 96));
+  return c;
+}
+
+struct Outfit {
+  Colour hair, hairShade, jacket, ribbon, eyes;
+  float hairLength;  // how far below the chin the hair falls
+};
+
+// A character facing the viewer, centred in a canvas of `width` × 600.
+Canvas character(int width, const Outfit& o) {
+  Canvas c(width, 600);
+  const float cx = width / 2.0f;
+  const Colour skin = rgb(252, 224, 206), skinShade = rgb(236, 196, 178);
+  c.shape([&](float x, float y) { return ellipse(x, y, cx, 190 + o.hairLength / 2, 94, 104 + o.hairLength / 2); },
+          o.hairShade, 1.5f);
+  c.shape([&](float x, float y) { return trapezoid(x, y, cx, 330, 60, 610, 132); },
+          [&](float x, float y) { return mix(o.jacket, mix(o.jacket, rgb(0, 0, 0), 0.3f), std::abs(x - cx) / 140); });
+  c.shape([&](float x, float y) { return trapezoid(x, y, cx, 330, 26, 420, 8); }, rgb(250, 250, 252));
+  for (float side : {-1.0f, 1.0f}) {
+    c.shape([&](float x, float y) { return trapezoid(y, x * side, 372, cx * side + 2, 4, cx * side + 26, 16); },
+            o.ribbon, 1.2f);
+  }
+  c.shape([&](float x, float y) { return circle(x, y, cx, 372, 7); }, mix(o.ribbon, rgb(0, 0, 0), 0.25f), 1.2f);
+  c.shape([&](float x, float y) { return box(x, y, cx - 18, 280, cx + 18, 340, 8); }, skinShade);
+  c.shape([&](float x, float y) { return ellipse(x, y, cx, 220, 70, 84); },
+          [&](float x, float y) { return mix(skin, skinShade, std::pow((y - 200) / 110, 2)); }, 1.5f);
+  for (float side : {-1.0f, 1.0f}) {
+    const float ex = cx + side * 28;
+    c.shape([&](float x, float y) { return ellipse(x, y, ex, 226, 13, 17); }, rgb(255, 255, 255), 1.2f);
+    c.shape([&](float x, float y) { return ellipse(x, y, ex, 228, 10, 14); },
+            [&](float x, float y) { return mix(o.eyes, mix(o.eyes, rgb(0, 0, 0), 0.5f), (232 - y) / 14); }, 1.2f);
+    c.shape([&](float x, float y) { return circle(x, y, ex - 3, 222, 3.5f); }, rgb(255, 255, 255), 1.0f);
+    c.shape([&](float x, float y) { return box(x, y, ex - 15, 207, ex + 15, 210, 1.5f); }, o.hairShade, 1.0f);
+    c.shape([&](float x, float y) { return ellipse(x, y, ex + side * 6, 252, 12, 5); }, rgb(255, 170, 170), 5.0f, 0.4f);
+  }
+  c.shape([&](float x, float y) { return ellipse(x, y, cx, 268, 9, 3); }, rgb(200, 110, 110), 1.2f);
+  for (float side : {-1.0f, 1.0f}) {  // locks beside the face
+    c.shape([&](float x, float y) { return trapezoid(x, y, cx + side * 72, 165, 14, 300, 5); }, o.hair, 1.5f);
+  }
+  // Fringe: a cap of hair with scallops over the forehead.
+  c.shape([&](float x, float y) {
+            const float cap = ellipse(x, y, cx, 178, 80, 74);
+            const float cut = y - (196 + 10 * std::abs(std::sin((x - cx) / 17)));
+            return std::max(cap, cut);
+          },
+          [&](float x, float y) {
+            const float shine = std::exp(-std::pow((y - 140) / 10, 2)) * (0.5f + 0.5f * std::sin(x / 9));
+            return mix(o.hair, rgb(255, 255, 255), shine * 0.25f);
+          },
+          1.5f);
+  return c;
+}
+
+bool writeCanvas(const std::filesystem::path& file, const Canvas& c, bool withAlpha) {
+  FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+    return false;
+  }
+  png_init_io(png, out);
+  png_set_IHDR(png, info, c.width, c.height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const int channels = withAlpha ? 4 : 3;
+  std::vector<uint8_t> row(static_cast<size_t>(c.width) * channels);
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      const Colour& p = c.colour[c.idx(x, y)];
+      const float dither = (hash(x * 1.3f, y * 0.7f) - 0.5f) / 255.0f;
+      uint8_t* o = row.data() + static_cast<size_t>(x) * channels;
+      o[0] = byte(p.r + dither);
+      o[1] = byte(p.g + dither);
+      o[2] = byte(p.b + dither);
+      if (withAlpha) o[3] = byte(c.alpha[c.idx(x, y)]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(out) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::filesystem::create_directories(dir);
+  const Outfit aoi{rgb(40, 44, 70), rgb(26, 28, 48), rgb(38, 52, 96), rgb(200, 40, 60), rgb(60, 110, 190), 150};
+  const Outfit hina{rgb(196, 120, 70), rgb(150, 84, 50), rgb(120, 60, 60), rgb(60, 120, 200), rgb(120, 80, 40), 40};
+  const Outfit rin{rgb(230, 220, 200), rgb(180, 168, 150), rgb(60, 70, 60), rgb(230, 180, 40), rgb(150, 60, 120), 260};
+  struct Job {
+    const char* name;
+    Canvas canvas;
+    bool alpha;
+  };
+  const Job jobs[] = {
+      {"A01", dusk(), false},
+      {"A02", night(), false},
+      {"A03", classroom(), false},
+      {"B01", character(320, aoi), true},
+      {"B02", character(320, hina), true},
+      {"B03", character(400, rin), true},
+  };
+  for (const Job& job : jobs) {
+    if (!writeCanvas(dir / (std::string(job.name) + ".png"), job.canvas, job.alpha)) {
+      std::fprintf(stderr, "cannot write %s\n", job.name);
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,148 @@
+// The picture commands and the composition pipeline that brings a changed scene onto the window.
+#include <algorithm>
+
+#include "graphics/blend.h"
+#include "shell/engine.h"
+
+namespace tavrin::shell {
+namespace {
+
+using script::StepResult;
+
+constexpr size_t kDirectNameChars = 32;
+
+std::string_view argumentOf(std::string_view line, int index) { return script::commandArgument(line, index); }
+
+// Splits "a,b,c" at commas.
+std::vector<std::string_view> splitCommas(std::string_view text) {
+  std::vector<std::string_view> parts;
+  for (size_t start = 0;;) {
+    const size_t comma = text.find(',', start);
+    parts.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (comma == std::string_view::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+}  // namespace
+
+graphics::SceneContext Engine::sceneContext() {
+  return {surfaces, game.scene, game.vars, archives, pictureBuffers, shell.skipLevel, nullptr};
+}
+
+void Engine::show(int effect) {
+  shell.modalOpen = true;
+  graphics::copySurface(surfaces.previousSurface, surfaces.backSurface);
+  graphics::composeScene(surfaces, game.vars);
+  buildBackSurface();
+  runTransition(std::max(effect, 0));
+  if (game.vars.s(150) != 0) graphics::copySurface(surfaces.previousSurface, surfaces.backSurface);
+  shell.modalOpen = false;
+  shell.effectBusy = false;
+}
+
+// In novel mode the scene lies darkened under the full-screen text page.
+void Engine::buildBackSurface() {
+  if (game.vars.s(150) != 0) {
+    const int32_t keepPage = game.vars.s(9);
+    if (keepPage == 0) startNewPage();
+    if (keepPage == 0 || keepPage == 1) {
+      graphics::darken(surfaces.sceneSurface, std::clamp(game.vars.s(8), 0, 16) * 16, surfaces.backSurface);
+    }
+  } else {
+    graphics::copySurface(surfaces.backSurface, surfaces.sceneSurface);
+  }
+  // The side-character centres follow the text window's layout.
+  game.vars.s(20) = game.vars.s(4) == 0 ? 250 : 280;
+  game.vars.s(21) = game.vars.s(4) == 0 ? 550 : 600;
+}
+
+// Until the transitions arrive every effect is a cut.
+void Engine::runTransition(int effect) {
+  graphics::copySurface(host.windowContents(), surfaces.backSurface);
+  host.present();
+}
+
+void Engine::repaint() {
+  const graphics::Surface& source =
+      shell.screenMode == kScreenTextHidden ? surfaces.sceneSurface : surfaces.backSurface;
+  graphics::copySurface(host.windowContents(), source);
+}
+
+StepResult Engine::commandGra(std::string_view line) {
+  const graphics::ImageCommand command = graphics::parseImageCommand(argumentOf(line, script::kCmdGra));
+  graphics::SceneContext context = sceneContext();
+  if (graphics::displayImage(context, command, true)) show(command.effect);
+  const bool skipPending = shell.skipRequest != 0;
+  askDeferredClose();
+  return skipPending ? StepResult::EndStep : StepResult::Continue;
+}
+
+StepResult Engine::commandGrb(std::string_view line) {
+  graphics::SceneContext context = sceneContext();
+  graphics::displayImage(context, graphics::parseImageCommand(argumentOf(line, script::kCmdGrb)), false);
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandClrb(std::string_view line) {
+  graphics::SceneContext context = sceneContext();
+  show(graphics::clearCharacters(context, argumentOf(line, script::kCmdClrb)));
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandUpdate(std::string_view line) {
+  buildBackSurface();
+  graphics::copySurface(host.windowContents(), surfaces.backSurface);
+  host.present();
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandFix(std::string_view line) {
+  graphics::copySurface(host.windowContents(), surfaces.sceneSurface);
+  host.present();
+  game.vars.s(23) = 0;
+  graphics::copySurface(surfaces.backSurface, surfaces.sceneSurface);
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandPartsload(std::string_view line) {
+  std::string_view argument = argumentOf(line, script::kCmdPartsload);
+  const size_t comma = argument.find(',');
+  graphics::loadGraphic(archives, argument.substr(0, comma), surfaces.partsSurface, pictureBuffers);
+  if (comma != std::string_view::npos) {
+    graphics::loadGraphic(archives, argument.substr(comma + 1), surfaces.workSurface, pictureBuffers);
+  }
+  game.vars.s(15) = comma == std::string_view::npos ? 0 : 1;
+  return StepResult::Continue;
+}
+
+// Drawn on the window only: the next redraw removes it.
+StepResult Engine::commandPtset(std::string_view line) {
+  std::vector<std::string_view> parts = splitCommas(argumentOf(line, script::kCmdPtset));
+  int32_t v[6] = {};
+  for (size_t i = 0; i < 6 && i < parts.size(); ++i) v[i] = script::evaluate(parts[i], expressionContext());
+  graphics::drawPartsRect(host.windowContents(), surfaces.partsSurface, v[0], v[1], v[2], v[3], v[4], v[5]);
+  host.present();
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandDirect(std::string_view line) {
+  std::vector<std::string_view> parts = splitCommas(argumentOf(line, script::kCmdDirect));
+  const uint32_t start = host.ticks();
+  const std::string name(parts[0].substr(0, std::min(parts[0].size(), kDirectNameChars)));
+  auto number = [&](size_t i) { return i < parts.size() ? script::parseDecimal(parts[i]) : 0; };
+  const int32_t ms = number(1);
+  if (graphics::loadGraphic(archives, name, surfaces.partsSurface, pictureBuffers)) {
+    graphics::copySurface(host.windowContents(), surfaces.partsSurface, number(2), number(3));
+    host.present();
+  }
+  shell.interpreterRunning = false;
+  while (!closed_ && ms > 0 && host.ticks() - start < static_cast<uint32_t>(ms)) {
+    host.pumpEvents();
+    host.sleep(1);
+  }
+  shell.interpreterRunning = true;
+  return StepResult::Continue;
+}
+
+}  // namespace tavrin::shell
