@@ -1,0 +1,572 @@
+#include "authoring/lint.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <span>
+#include <unordered_map>
+
+#include "script/command_table.h"
+#include "script/script_state.h"
+#include "script/script_store.h"
+#include "text/encoding.h"
+
+namespace tavrin::authoring {
+namespace {
+
+using resources::Archive;
+using resources::ArchiveSet;
+using script::ScriptState;
+
+// Scripts that only the extra screens read, as data: their lines are never run, so only the checks that
+// concern every script apply to them.
+constexpr std::string_view kDataScripts[] = {"VIEW", "SYS_FLASHBAK", "SROLL", "MAP", "ENDROLL", "SELTREE", "MAPCTRL"};
+
+constexpr size_t kLineBytesRead = script::kLineBufferSize - 1;
+constexpr size_t kPictureNameMax = 64;     // gra, grb
+constexpr size_t kDirectNameMax = 32;      // direct
+constexpr size_t kTargetScanEnd = 99;      // chain, call: last line offset scanned for " " or ":"
+constexpr size_t kConditionCloseEnd = 199;  // if: last line offset searched for ")"
+constexpr size_t kThenPartMax = 200;       // if: bytes of a then-part copied into the line buffer
+
+std::string shown(std::string_view sjis) { return "'" + text::sjisToUtf8(sjis) + "'"; }
+
+// One script of the game as the engine would load it, or why it does not load.
+struct GameScript {
+  std::string displayName;  // as stored in the archive, UTF-8
+  script::LoadResult load = script::LoadResult::NotFound;
+  std::string loadProblem;
+  std::vector<uint8_t> bytes;  // decoded
+};
+
+// Where a jump to a label lands in one script.
+struct LabelHit {
+  int32_t pos = -1;          // the engine's search result
+  bool onLabelLine = false;  // the match is a line ":NAME", not the tail of another line
+  int line = 0;              // the line that matched
+};
+
+struct Game {
+  explicit Game(const ArchiveSet& set) : archives(set) {}
+  const ArchiveSet& archives;
+  std::map<std::string, GameScript> scripts;  // by folded name, as loadScript finds them
+  bool usesV888 = false;                      // some script mentions V888, which rewrites character names
+  ScriptState probe;                          // another script, loaded to search its labels
+  std::string probeKey;
+  std::unordered_map<std::string, LabelHit> labelHits;  // by script key, NUL, folded label
+};
+
+// The script being checked.
+struct Context {
+  Game& game;
+  const ScriptState& state;
+  std::string key;  // folded name
+  std::string displayName;
+  std::vector<std::string_view> lines;  // whole lines, without their NUL
+  std::vector<int32_t> starts;          // offset of each line
+  std::vector<LintFinding>& findings;
+  int line = 0;  // 1-based line the command checks are looking at
+
+  void report(int atLine, std::string message) { findings.push_back({displayName, atLine, std::move(message)}); }
+  void report(std::string message) { report(line, std::move(message)); }
+  // Where reading goes on after line index i: the start of the next line.
+  int32_t after(size_t i) const { return i + 1 < starts.size() ? starts[i + 1] : state.scriptSize; }
+};
+
+// The line as the engine holds it: cut to what fits the line buffer.
+std::string_view asRead(std::string_view line) { return line.substr(0, std::min(line.size(), kLineBytesRead)); }
+
+std::string_view scriptText(const ScriptState& s) {
+  return {reinterpret_cast<const char*>(s.scriptBuffer.data()), static_cast<size_t>(s.scriptSize)};
+}
+
+// Lines split at NUL like the script decoder: a final line without NUL counts, a final NUL adds nothing.
+void splitLines(Context& ctx) {
+  std::string_view rest = scriptText(ctx.state);
+  int32_t offset = 0;
+  while (!rest.empty()) {
+    size_t end = rest.find('\0');
+    ctx.lines.push_back(rest.substr(0, end));
+    ctx.starts.push_back(offset);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+    offset += static_cast<int32_t>(end + 1);
+  }
+}
+
+// ---- archive searches, in the engine's order ----
+
+bool holdsIn(std::span<const Archive* const> order, std::string_view name) {
+  return static_cast<bool>(resources::findInOrder(order, name));
+}
+
+bool holdsPicture(const ArchiveSet& a, std::string_view name) {
+  const Archive* const order[] = {&a.gjp, &a.gra[2], &a.gra[1], &a.gra[0]};
+  return holdsIn(order, name);
+}
+
+// RIFF voices of zr_wav3, the WADY voices of zr_wav4 … zr_wav1, then the effects of zr_se0 … zr_se2.
+// zr_wav5 is never searched.
+bool holdsSound(const ArchiveSet& a, std::string_view name) {
+  const Archive* const order[] = {&a.wav[2], &a.wav[3], &a.wav[2], &a.wav[1], &a.wav[0], &a.se[0], &a.se[1], &a.se[2]};
+  return holdsIn(order, name);
+}
+
+bool holdsAnimation(const ArchiveSet& a, std::string_view name) {
+  const Archive* const order[] = {&a.anim[0], &a.anim[1]};
+  return holdsIn(order, name);
+}
+
+// ---- labels and scripts ----
+
+// The line of `s` that holds offset `pos`, and its 1-based number.
+struct LineAt {
+  std::string_view text;
+  int number = 0;
+};
+
+LineAt lineHolding(const ScriptState& s, int32_t pos) {
+  std::string_view script = scriptText(s);
+  const size_t at = static_cast<size_t>(pos);
+  size_t begin = at == 0 ? std::string_view::npos : script.rfind('\0', at - 1);
+  begin = begin == std::string_view::npos ? 0 : begin + 1;
+  size_t end = script.find('\0', at);
+  if (end == std::string_view::npos) end = script.size();
+  int number = 1 + static_cast<int>(std::count(script.begin(), script.begin() + pos, '\0'));
+  return {script.substr(begin, end - begin), number};
+}
+
+bool isLabelLine(std::string_view line, std::string_view label) {
+  return !line.empty() && line[0] == ':' && text::equalsFolded(line.substr(1), label);
+}
+
+// The search result depends only on the folded name, so each script answers each name once.
+LabelHit resolveLabel(Game& game, const std::string& scriptKey, const ScriptState& s, std::string_view label) {
+  auto [it, fresh] = game.labelHits.try_emplace(scriptKey + '\0' + text::foldUpper(label));
+  LabelHit& hit = it->second;
+  if (!fresh) return hit;
+  hit.pos = script::findLabel(s, label);
+  if (hit.pos < 0) return hit;
+  LineAt matched = lineHolding(s, hit.pos - 1);
+  hit.onLabelLine = isLabelLine(matched.text, label);
+  hit.line = matched.number;
+  return hit;
+}
+
+// A jump to `label` in the script `scriptKey` (`where` names it in the messages when it is another).
+void checkLabel(Context& ctx, const ScriptState& target, const std::string& scriptKey, std::string_view label,
+                const std::string& where) {
+  const std::string in = where.empty() ? "" : " in script " + where;
+  if (label.empty()) return ctx.report("no label given");
+  LabelHit hit = resolveLabel(ctx.game, scriptKey, target, label);
+  if (hit.pos < 0) return ctx.report("label " + shown(label) + " not found" + in);
+  // The search takes the first ":NAME" at the end of any line, so another line's tail may win.
+  if (hit.onLabelLine) return;
+  ctx.report("label " + shown(label) + in + " is first matched by the end of line " + std::to_string(hit.line) +
+             ", so the jump lands after that line");
+}
+
+// The script `name` as loadScript would find it, ready for label searches; nullptr (with a finding)
+// when it does not load.
+const ScriptState* targetScript(Context& ctx, std::string_view name) {
+  std::string key = text::foldUpper(name);
+  if (key == ctx.key) return &ctx.state;
+  auto it = ctx.game.scripts.find(key);
+  if (it == ctx.game.scripts.end()) {
+    ctx.report("script " + shown(name) + " not found");
+    return nullptr;
+  }
+  if (it->second.load != script::LoadResult::Loaded) {
+    ctx.report("script " + shown(name) + " does not load: " + it->second.loadProblem);
+    return nullptr;
+  }
+  if (ctx.game.probeKey != key) {
+    const std::vector<uint8_t>& bytes = it->second.bytes;
+    std::copy(bytes.begin(), bytes.end(), ctx.game.probe.scriptBuffer.begin());
+    ctx.game.probe.scriptSize = static_cast<int32_t>(bytes.size());
+    ctx.game.probeKey = key;
+  }
+  return &ctx.game.probe;
+}
+
+// The argument of `chain` and `call` split as the engine splits it: from the argument's second byte up to
+// line offset 99, a blank ends the file name and ":" starts the label (the rest of the line).
+struct ScriptTarget {
+  std::string_view file;
+  std::string_view label;
+  bool hasLabel = false;
+};
+
+ScriptTarget splitTarget(std::string_view line, size_t offset) {
+  ScriptTarget target;
+  if (offset >= line.size()) return target;
+  size_t end = offset + 1;
+  for (; end < line.size() && end <= kTargetScanEnd; ++end) {
+    if (line[end] == ' ') break;
+    if (line[end] == ':') {
+      target.hasLabel = true;
+      target.label = line.substr(end + 1);
+      break;
+    }
+  }
+  target.file = line.substr(offset, end - offset);
+  return target;
+}
+
+void checkScriptTarget(Context& ctx, std::string_view line, int index) {
+  ScriptTarget target =
+      splitTarget(line, static_cast<size_t>(script::kCommandTable[static_cast<size_t>(index)].argumentOffset));
+  if (target.file.empty()) return ctx.report("no script name given");
+  const ScriptState* script = targetScript(ctx, target.file);
+  if (!script || !target.hasLabel) return;
+  const bool same = script == &ctx.state;
+  checkLabel(ctx, *script, text::foldUpper(target.file), target.label, same ? "" : shown(target.file));
+}
+
+// ---- command checks ----
+
+void checkCommandLine(Context& ctx, std::string_view line);
+
+void checkGo(Context& ctx, std::string_view line, int index) {
+  checkLabel(ctx, ctx.state, ctx.key, script::commandArgument(line, index), "");
+}
+
+void checkChain(Context& ctx, std::string_view line, int index) { checkScriptTarget(ctx, line, index); }
+
+void checkCall(Context& ctx, std::string_view line, int index) {
+  std::string_view argument = script::commandArgument(line, index);
+  if (!argument.empty() && argument[0] == '$') return;  // the name is a string slot's, known only at run time
+  checkScriptTarget(ctx, line, index);
+}
+
+// The then-part follows the first ")" (searched up to offset 199) and its blanks: a command or an
+// assignment runs at once, anything else is a label.
+void checkIf(Context& ctx, std::string_view line, int index) {
+  size_t from = static_cast<size_t>(script::kCommandTable[static_cast<size_t>(index)].argumentOffset);
+  size_t close = line.substr(0, std::min(line.size(), kConditionCloseEnd + 1)).find(')', from);
+  if (close == std::string_view::npos) return ctx.report("no ')' closes the condition, so it is never true");
+  size_t start = line.find_first_not_of(' ', close + 1);
+  if (start == std::string_view::npos) return ctx.report("nothing follows the condition");
+  std::string_view then = line.substr(start);
+  if (then[0] == '*' || then[0] == '@') return checkCommandLine(ctx, then.substr(0, std::min(then.size(), kThenPartMax)));
+  if (then[0] != '!') checkLabel(ctx, ctx.state, ctx.key, then, "");
+}
+
+void requirePicture(Context& ctx, std::string_view name) {
+  if (!holdsPicture(ctx.game.archives, name)) ctx.report("picture " + shown(name) + " not found");
+}
+
+std::string maskName(std::string name) {
+  name[0] = 'M';
+  return name;
+}
+
+// With V888 set the engine drops an "s" in second place and puts "0" second to last.
+std::string rewrittenForV888(std::string name) {
+  if (name.size() >= 2 && (name[1] == 's' || name[1] == 'S')) name.erase(1, 1);
+  if (name.size() >= 2) name[name.size() - 2] = '0';
+  return name;
+}
+
+bool characterPresent(const ArchiveSet& a, const std::string& name) {
+  return holdsPicture(a, name) && holdsPicture(a, maskName(name));
+}
+
+void checkCharacter(Context& ctx, std::string_view name) {
+  const std::string picture(name);
+  const ArchiveSet& a = ctx.game.archives;
+  if (characterPresent(a, picture)) return;
+  if (ctx.game.usesV888 && characterPresent(a, rewrittenForV888(picture))) return;
+  if (!holdsPicture(a, picture)) return ctx.report("picture " + shown(picture) + " not found");
+  ctx.report("mask " + shown(maskName(picture)) + " of picture " + shown(picture) + " not found");
+}
+
+// The name runs to the first blank, comma, "]" or the end, at most 64 bytes; its first letter says
+// what it is.
+void checkDisplayImage(Context& ctx, std::string_view line, int index) {
+  std::string_view argument = script::commandArgument(line, index);
+  std::string_view name = argument.substr(0, std::min({argument.find_first_of(" ,]"), argument.size(), kPictureNameMax}));
+  if (name.empty()) return ctx.report("no picture name given");
+  switch (name[0]) {
+    case 'A': case 'a': return requirePicture(ctx, name);
+    case 'B': case 'b': return checkCharacter(ctx, name);
+    case 'S': case 's': return;  // a solid colour
+    default:
+      ctx.report("picture " + shown(name) + " is no background (A…), character (B…) or colour (S…): nothing is shown");
+  }
+}
+
+void checkPartsload(Context& ctx, std::string_view line, int index) {
+  std::string_view argument = script::commandArgument(line, index);
+  size_t comma = argument.find(',');
+  requirePicture(ctx, argument.substr(0, comma));
+  if (comma != std::string_view::npos) requirePicture(ctx, argument.substr(comma + 1));
+}
+
+void checkDirect(Context& ctx, std::string_view line, int index) {
+  std::string_view argument = script::commandArgument(line, index);
+  requirePicture(ctx, argument.substr(0, std::min({argument.find(','), argument.size(), kDirectNameMax})));
+}
+
+// The name runs to the end of the line, blanks included. A category-4 effect ("SEH4…") is checked as
+// written, which is what plays while its level settings keep their default 0.
+void checkSound(Context& ctx, std::string_view line, int index) {
+  std::string_view name = script::commandArgument(line, index);
+  const std::string kind = index == script::kCmdVoice ? "voice" : "sound";
+  if (name.empty()) return ctx.report("no " + kind + " name given");
+  if (holdsSound(ctx.game.archives, name)) return;
+  const bool inWav5 = resources::findEntry(ctx.game.archives.wav[4], name) >= 0;
+  ctx.report(kind + " " + shown(name) + " not found" +
+             (inWav5 ? " (zr_wav5.qar holds it, but sounds are never looked up there)" : ""));
+}
+
+void checkMusic(Context& ctx, std::string_view line, int index) {
+  std::string_view argument = script::commandArgument(line, index);
+  int32_t number = script::parseDecimal(argument);
+  if (number == 0) {
+    if (argument.find_first_of("0123456789") == std::string_view::npos) {
+      ctx.report("music " + shown(argument) + " is not a number, so it stops the music");
+    }
+    return;
+  }
+  char name[16];
+  std::snprintf(name, sizeof name, "M%02d", static_cast<int>(number));
+  if (resources::findEntry(ctx.game.archives.bgm, name) < 0) {
+    ctx.report("music " + std::to_string(number) + " not found (no " + name + " in zr_bgm.qar)");
+  }
+}
+
+// The name ends at the first comma; "animq" takes its arguments one byte later than "anim".
+void checkAnimation(Context& ctx, std::string_view line, int index) {
+  const bool doubled = text::startsWithFolded(line.substr(1), "animq");
+  size_t offset = static_cast<size_t>(script::kCommandTable[static_cast<size_t>(index)].argumentOffset) + (doubled ? 1 : 0);
+  std::string_view argument = offset < line.size() ? line.substr(offset) : std::string_view{};
+  std::string_view name = argument.substr(0, argument.find(','));
+  if (name.empty()) return ctx.report("no animation name given");
+  if (!holdsAnimation(ctx.game.archives, name)) ctx.report("animation " + shown(name) + " not found");
+}
+
+using CommandCheck = void (*)(Context&, std::string_view line, int index);
+
+struct CommandCheckEntry {
+  int command;
+  CommandCheck check;
+};
+
+// What each command's line is checked for; a command may have several entries.
+constexpr CommandCheckEntry kCommandChecks[] = {
+    {script::kCmdGo, checkGo},
+    {script::kCmdChain, checkChain},
+    {script::kCmdCall, checkCall},
+    {script::kCmdIf, checkIf},
+    {script::kCmdGra, checkDisplayImage},
+    {script::kCmdGrb, checkDisplayImage},
+    {script::kCmdPartsload, checkPartsload},
+    {script::kCmdDirect, checkDirect},
+    {script::kCmdVoice, checkSound},
+    {script::kCmdSe, checkSound},
+    {script::kCmdSeloop, checkSound},
+    {script::kCmdMusic, checkMusic},
+    {script::kCmdAnim, checkAnimation},
+};
+
+std::string unknownCommand(std::string_view line) {
+  std::string_view word = line.substr(1, line.find(' ', 1) - 1);
+  if (word.empty()) return "'" + std::string(line.substr(0, 1)) + "' without a command name";
+  // "*go" and "*music" alone: the names that take an argument end with a blank.
+  if (word.size() + 1 == line.size() && script::matchCommand(std::string(line) + " ") >= 0) {
+    return "unknown command " + shown(word) + " (it needs a blank and its argument)";
+  }
+  return "unknown command " + shown(word);
+}
+
+void checkCommandLine(Context& ctx, std::string_view line) {
+  int index = script::matchCommand(line);
+  if (index < 0) return ctx.report(unknownCommand(line));
+  for (const CommandCheckEntry& entry : kCommandChecks) {
+    if (entry.command == index) entry.check(ctx, line, index);
+  }
+}
+
+// ---- whole-script checks ----
+
+void checkShiftJis(Context& ctx) {
+  for (size_t i = 0; i < ctx.lines.size(); ++i) {
+    if (!text::convert(ctx.lines[i], text::CodePage::ShiftJis, text::CodePage::Utf8)) {
+      ctx.report(static_cast<int>(i + 1), "bytes that are not Shift-JIS");
+    }
+  }
+}
+
+void checkLineLengths(Context& ctx) {
+  for (size_t i = 0; i < ctx.lines.size(); ++i) {
+    if (ctx.lines[i].size() > kLineBytesRead) {
+      ctx.report(static_cast<int>(i + 1), "the line is " + std::to_string(ctx.lines[i].size()) +
+                                              " bytes; only the first " + std::to_string(kLineBytesRead) +
+                                              " are read");
+    }
+  }
+}
+
+void checkCommands(Context& ctx) {
+  for (size_t i = 0; i < ctx.lines.size(); ++i) {
+    std::string_view line = asRead(ctx.lines[i]);
+    if (line.empty() || (line[0] != '*' && line[0] != '@')) continue;
+    ctx.line = static_cast<int>(i + 1);
+    checkCommandLine(ctx, line);
+  }
+}
+
+bool startsNamedBlock(std::string_view line, char bracket) {
+  return line.size() >= 2 && line[0] == bracket && line[1] == ':';
+}
+
+// Reading that reaches a "{" line skips to the next line starting with "}"; the "{" lines up to it are
+// the cases of one list (select, switch, cjmp).
+void checkCaseLists(Context& ctx) {
+  bool open = false;
+  for (size_t i = 0; i < ctx.lines.size(); ++i) {
+    std::string_view line = asRead(ctx.lines[i]);
+    if (line.empty() || startsNamedBlock(line, '{')) continue;
+    if (line[0] == '{') {
+      if (!open && script::findLineStartingWith(ctx.state, ctx.after(i), '}') >= ctx.state.scriptSize) {
+        ctx.report(static_cast<int>(i + 1), "'{' has no '}' line after it: reading skips to the end of the script");
+      }
+      open = true;
+    } else if (line[0] == '}') {
+      if (!open && !startsNamedBlock(line, '}')) ctx.report(static_cast<int>(i + 1), "'}' closes no '{'");
+      open = false;
+    }
+  }
+}
+
+// Reading that reaches "{:name" (the name ends at "(") skips to the next "}:name".
+void checkNamedBlocks(Context& ctx) {
+  std::map<std::string, bool> open;
+  std::set<std::string> reported;
+  for (size_t i = 0; i < ctx.lines.size(); ++i) {
+    std::string_view line = asRead(ctx.lines[i]);
+    const int number = static_cast<int>(i + 1);
+    if (startsNamedBlock(line, '{')) {
+      std::string_view name = line.substr(2, line.find('(') - 2);
+      std::string key = text::foldUpper(name);
+      if (script::findBlockEnd(ctx.state, ctx.after(i), name) >= ctx.state.scriptSize && reported.insert(key).second) {
+        ctx.report(number, shown("{:" + std::string(name)) + " has no " + shown("}:" + std::string(name)) +
+                               " after it: reading skips to the end of the script");
+      }
+      open[key] = true;
+    } else if (startsNamedBlock(line, '}')) {
+      std::string key = text::foldUpper(line.substr(2));
+      if (!open[key]) ctx.report(number, shown(line) + " closes no " + shown("{:" + std::string(line.substr(2))));
+      open[key] = false;
+    }
+  }
+}
+
+// A label defined twice: every jump goes to the first.
+void checkDuplicateLabels(Context& ctx) {
+  for (size_t i = 0; i < ctx.lines.size(); ++i) {
+    std::string_view line = ctx.lines[i];
+    if (line.empty() || line[0] != ':') continue;
+    LabelHit first = resolveLabel(ctx.game, ctx.key, ctx.state, line.substr(1));
+    if (first.pos == ctx.after(i) || !first.onLabelLine) continue;  // a line's tail is reported at the jumps
+    ctx.report(static_cast<int>(i + 1), "label " + shown(line.substr(1)) + " is defined again; jumps go to line " +
+                                            std::to_string(first.line));
+  }
+}
+
+using ScriptCheck = void (*)(Context&);
+
+constexpr ScriptCheck kRunScriptChecks[] = {checkShiftJis,   checkLineLengths, checkCommands,
+                                            checkCaseLists,  checkNamedBlocks, checkDuplicateLabels};
+constexpr ScriptCheck kDataScriptChecks[] = {checkShiftJis, checkLineLengths};
+
+bool isDataScript(const std::string& key) {
+  return std::find(std::begin(kDataScripts), std::end(kDataScripts), key) != std::end(kDataScripts);
+}
+
+// ---- the game ----
+
+std::string describeLoadProblem(script::LoadResult result, const resources::Found& found) {
+  const std::string archive = found.archive->fileName.filename().string();
+  if (result == script::LoadResult::TooLarge) {
+    return "it is " + std::to_string(found.archive->sizes[static_cast<size_t>(found.index)]) +
+           " bytes; at most " + std::to_string(script::kScriptBufferSize) + " fit";
+  }
+  return "its bytes cannot be read from " + archive;
+}
+
+void loadScripts(Game& game) {
+  for (const Archive* archive : {&game.archives.data2, &game.archives.data}) {
+    for (size_t i = 0; i < archive->names.size(); ++i) {
+      const std::string& key = archive->names[i];
+      if (game.scripts.count(key)) continue;  // shadowed by zr_data2.qar or an earlier entry
+      GameScript& entry = game.scripts[key];
+      entry.displayName = text::sjisToUtf8(archive->storedNames[i]);
+      entry.load = script::loadScriptBytes(game.probe, game.archives, key, script::LoadMode::Run);
+      if (entry.load != script::LoadResult::Loaded) {
+        entry.loadProblem = describeLoadProblem(entry.load, resources::findScript(game.archives, key));
+        continue;
+      }
+      entry.bytes.assign(game.probe.scriptBuffer.begin(), game.probe.scriptBuffer.begin() + game.probe.scriptSize);
+      std::string_view plain(reinterpret_cast<const char*>(entry.bytes.data()), entry.bytes.size());
+      if (text::foldUpper(plain).find("V888") != std::string::npos) game.usesV888 = true;
+    }
+  }
+  game.probeKey.clear();
+}
+
+std::vector<LintFinding> lintScript(Game& game, const std::string& key, const GameScript& entry,
+                                    ScriptState& current) {
+  std::vector<LintFinding> findings;
+  if (entry.load != script::LoadResult::Loaded) {
+    findings.push_back({entry.displayName, 0, "the script does not load: " + entry.loadProblem});
+    return findings;
+  }
+  std::copy(entry.bytes.begin(), entry.bytes.end(), current.scriptBuffer.begin());
+  current.scriptSize = static_cast<int32_t>(entry.bytes.size());
+  Context ctx{game, current, key, entry.displayName, {}, {}, findings};
+  splitLines(ctx);
+  std::span<const ScriptCheck> checks = isDataScript(key) ? std::span<const ScriptCheck>(kDataScriptChecks)
+                                                          : std::span<const ScriptCheck>(kRunScriptChecks);
+  for (ScriptCheck check : checks) check(ctx);
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
+  return findings;
+}
+
+void checkArchives(const ArchiveSet& a, std::vector<LintFinding>& findings) {
+  const Archive* all[] = {&a.data, &a.data2, &a.gra[0], &a.gra[1], &a.gra[2], &a.gjp, &a.wav[0], &a.wav[1],
+                          &a.wav[2], &a.wav[3], &a.wav[4], &a.se[0],  &a.se[1],  &a.se[2], &a.bgm, &a.anim[0],
+                          &a.anim[1]};
+  for (const Archive* archive : all) {
+    if (archive->status != resources::ArchiveStatus::Corrupt) continue;
+    findings.push_back({archive->fileName.filename().string(), 0, "the archive is damaged: " + archive->error});
+  }
+}
+
+}  // namespace
+
+LintReport lintGame(const ArchiveSet& archives) {
+  LintReport report;
+  checkArchives(archives, report.findings);
+  Game game(archives);
+  loadScripts(game);
+  if (!game.scripts.count("MAIN")) {
+    report.findings.push_back({"main", 0, "the script is missing; the game starts with it"});
+  }
+  ScriptState current;
+  for (const auto& [key, entry] : game.scripts) {
+    std::vector<LintFinding> findings = lintScript(game, key, entry, current);
+    report.findings.insert(report.findings.end(), findings.begin(), findings.end());
+  }
+  return report;
+}
+
+std::string formatFinding(const LintFinding& finding) {
+  std::string where = finding.line > 0 ? finding.script + ":" + std::to_string(finding.line) : finding.script;
+  return where + ": " + finding.message;
+}
+
+}  // namespace tavrin::authoring

@@ -1,0 +1,30 @@
+#pragma once
+// Static checks a scenario writer runs before shipping a game. Every check applies the engine's own
+// reading and matching rules (label search, command matching, block skipping, archive search order),
+// so a finding describes what the engine would really do with the line.
+#include <string>
+#include <vector>
+
+#include "resources/archive.h"
+
+namespace tavrin::authoring {
+
+struct LintFinding {
+  std::string script;   // the script's name as stored, or an archive's file name (UTF-8)
+  int line = 0;         // 1-based line of the decoded script; 0 for the script or archive as a whole
+  std::string message;  // UTF-8
+};
+
+struct LintReport {
+  std::vector<LintFinding> findings;  // by script name (blind to case), then by line
+  bool clean() const { return findings.empty(); }
+};
+
+// Checks every script of zr_data.qar and zr_data2.qar (the latter shadows the former for a name)
+// against the game's other archives.
+LintReport lintGame(const resources::ArchiveSet& archives);
+
+// "SCRIPT:LINE: message", or "SCRIPT: message" for a finding about the whole script or archive.
+std::string formatFinding(const LintFinding& finding);
+
+}  // namespace tavrin::authoring

@@ -1,0 +1,246 @@
+#include "authoring/lint.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/commands.h"
+#include "script/script_store.h"
+#include "support/archive_builder.h"
+#include "support/game_builder.h"
+
+namespace tavrin::authoring {
+namespace {
+
+using fixtures::bytesOf;
+using fixtures::FixtureEntry;
+using fixtures::ScratchDir;
+using resources::Layout;
+
+// Archive entries whose content does not matter to the checks: only their names do.
+void writeNamesArchive(const ScratchDir& dir, const std::string& file, const std::vector<std::string>& names) {
+  std::vector<FixtureEntry> entries;
+  for (const std::string& name : names) entries.push_back({name, bytesOf("x")});
+  dir.write(file, fixtures::buildArchive(Layout::G, entries, 32));
+}
+
+// A stored script made from raw decoded bytes, for the faults the script encoder refuses to write.
+std::vector<uint8_t> storedRaw(std::string plain) {
+  std::vector<uint8_t> bytes(plain.begin(), plain.end());
+  script::negateBytes(bytes);
+  return bytes;
+}
+
+std::vector<std::string> formatted(const LintReport& report) {
+  std::vector<std::string> lines;
+  for (const LintFinding& finding : report.findings) lines.push_back(formatFinding(finding));
+  return lines;
+}
+
+LintReport lintDir(const ScratchDir& dir) { return lintGame(resources::loadArchiveSet(dir.path())); }
+
+const char* const kBrokenMain =
+    "; every line below line 2 has one fault\n"
+    ":start\n"
+    "*go nowhere\n"
+    "*chain other:done\n"
+    ":done\n"
+    "*go done\n"
+    "*call missing\n"
+    "*chain other:onlyold\n"
+    "*if (V001=1) *go gone\n"
+    "*if (V001=1 start\n"
+    "*if (V001=1) nolabel\n"
+    "*goto start\n"
+    "*go\n"
+    "*gra A99,5\n"
+    "*gra B02 L\n"
+    "*grb X01\n"
+    "*gra A背景\n"
+    "*voice v500\n"
+    "*se nose\n"
+    "*music 7\n"
+    "*animq nope,0,0,1\n"
+    "*chain big\n"
+    ":start\n"
+    "{:sw(V001=1)\n"
+    "}:zz\n"
+    "}\n"
+    "*select\n"
+    "{A\n"
+    "{B\n";
+
+// A game with one fault of each kind, where a label, a mask, a voice and a script exist only in the
+// wrong place.
+void writeBrokenGame(const ScratchDir& dir) {
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar",
+                               {{"main", kBrokenMain},
+                                {"other", ":onlyold\n:done\n"},
+                                {"map", ":area\n2\n}\n{\n"}});  // a data script: its lines are not run
+  std::string tooBig(script::kScriptBufferSize + 1, 'x');
+  tooBig[100] = '\0';
+  dir.write("zr_data2.qar", fixtures::buildArchive(Layout::S, {{"other", storedRaw(":done")},
+                                                               {"raw", storedRaw(std::string("ok\0\x81\x20\0", 6) + std::string(2100, 'a'))},
+                                                               {"big", storedRaw(tooBig)}}));
+  writeNamesArchive(dir, "zr_gra.qar", {"A01", "B02"});
+  writeNamesArchive(dir, "zr_wav5.qar", {"v500"});
+  writeNamesArchive(dir, "zr_bgm.qar", {"M01"});
+  std::vector<uint8_t> damaged = bytesOf(std::string_view("\x01\0\0\0\x20\0\0\0", 8));  // one entry, but no table
+  dir.write("zr_anim2.qar", damaged);
+}
+
+TEST(Lint, BrokenGameYieldsOneFindingPerFault) {
+  ScratchDir dir;
+  writeBrokenGame(dir);
+  const std::vector<std::string> expected = {
+      "zr_anim2.qar: the archive is damaged: table of 1 entries needs 48 bytes but the file has 8",
+      "big: the script does not load: it is 262145 bytes; at most 262144 fit",
+      "main:3: label 'nowhere' not found",
+      "main:6: label 'done' is first matched by the end of line 4, so the jump lands after that line",
+      "main:7: script 'missing' not found",
+      "main:8: label 'onlyold' not found in script 'other'",
+      "main:9: label 'gone' not found",
+      "main:10: no ')' closes the condition, so it is never true",
+      "main:11: label 'nolabel' not found",
+      "main:12: unknown command 'goto'",
+      "main:13: unknown command 'go' (it needs a blank and its argument)",
+      "main:14: picture 'A99' not found",
+      "main:15: mask 'M02' of picture 'B02' not found",
+      "main:16: picture 'X01' is no background (A…), character (B…) or colour (S…): nothing is shown",
+      "main:17: picture 'A背景' not found",
+      "main:18: voice 'v500' not found (zr_wav5.qar holds it, but sounds are never looked up there)",
+      "main:19: sound 'nose' not found",
+      "main:20: music 7 not found (no M07 in zr_bgm.qar)",
+      "main:21: animation 'nope' not found",
+      "main:22: script 'big' does not load: it is 262145 bytes; at most 262144 fit",
+      "main:23: label 'start' is defined again; jumps go to line 2",
+      "main:24: '{:sw' has no '}:sw' after it: reading skips to the end of the script",
+      "main:25: '}:zz' closes no '{:zz'",
+      "main:26: '}' closes no '{'",
+      "main:28: '{' has no '}' line after it: reading skips to the end of the script",
+      "raw:2: bytes that are not Shift-JIS",
+      "raw:3: the line is 2100 bytes; only the first 2047 are read",
+  };
+  EXPECT_EQ(formatted(lintDir(dir)), expected);
+}
+
+const char* const kCleanMain =
+    "; uses every checked form correctly\n"
+    ":start\n"
+    "*GO Start\n"
+    "@go 始まり\n"
+    ":始まり\n"
+    "*gra A01,5\n"
+    "*gra b01 L\n"
+    "*grb S00g\n"
+    "*gra Ajpg\n"
+    "*clrb 5L\n"
+    "*voice v001\n"
+    "*se SE01\n"
+    "*seloop seloop\n"
+    "*music 1\n"
+    "*music 0\n"
+    "*anim op,0,0,1\n"
+    "*animq op2,0,0,1\n"
+    "*partsload A01,Ajpg\n"
+    "*direct A01,500,0,0\n"
+    "*call sub\n"
+    "*call sub:part\n"
+    "*call $1:anywhere\n"
+    "*if (V001=1) *go start\n"
+    "*if (V001=1) !V002=5\n"
+    "*if (V001=1)   start\n"
+    "!V888=1\n"
+    "*gra Bs01a\n"
+    "*cjmp V003\n"
+    "{\n"
+    "A\n"
+    "{\n"
+    "B\n"
+    "}\n"
+    "*select\n"
+    "{(F001=1)はい\n"
+    "*go start\n"
+    "{$1\n"
+    "}\n"
+    "*switch sw\n"
+    "{:sw(V001=1)\n"
+    "x\n"
+    "{:sw\n"
+    "y\n"
+    "}:sw\n"
+    "*exitgame\n"
+    "*endgame\n"
+    "*chain sub:part\n";
+
+TEST(Lint, CleanGameYieldsNothing) {
+  ScratchDir dir;
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar",
+                               {{"main", kCleanMain}, {"sub", "; called\n:part\n*end\n"}});
+  writeNamesArchive(dir, "zr_gra.qar", {"A01", "B01", "M01", "B00a", "M00a"});
+  writeNamesArchive(dir, "zr_gjp.qar", {"Ajpg"});
+  writeNamesArchive(dir, "zr_wav1.qar", {"v001"});
+  writeNamesArchive(dir, "zr_se0.qar", {"SE01"});
+  writeNamesArchive(dir, "zr_se2.qar", {"SELOOP"});
+  writeNamesArchive(dir, "zr_bgm.qar", {"M01"});
+  writeNamesArchive(dir, "zr_anim.qar", {"op"});
+  writeNamesArchive(dir, "zr_anim2.qar", {"op2"});
+  EXPECT_EQ(formatted(lintDir(dir)), std::vector<std::string>{});
+}
+
+TEST(Lint, DemoGameIsClean) {
+  resources::ArchiveSet archives = resources::loadArchiveSet(TAVRIN_DEMO_DIR);
+  ASSERT_EQ(archives.data.status, resources::ArchiveStatus::Ok);
+  EXPECT_EQ(formatted(lintGame(archives)), std::vector<std::string>{});
+}
+
+TEST(LintCommand, ExitCodesAndOutput) {
+  ScratchDir dir;
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar", {{"main", "*go there\n:here\n"}});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(app::runLintCommand(std::vector<std::string>{dir.path().string()}), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "main:1: label 'there' not found\n");
+
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar", {{"main", "*go here\n:here\n"}});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(app::runLintCommand(std::vector<std::string>{dir.path().string()}), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar", {{"menu", "*go here\n:here\n"}});
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(app::runLintCommand(std::vector<std::string>{dir.path().string()}), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "main: the script is missing; the game starts with it\n");
+
+  ScratchDir empty;
+  EXPECT_EQ(app::runLintCommand(std::vector<std::string>{empty.path().string()}), 2);
+  EXPECT_EQ(app::runLintCommand(std::vector<std::string>{}), 2);
+}
+
+// Scripts stitched from fragments that stress the line arithmetic: markers without names, blocks and
+// labels cut short, then-parts and targets at the end of the buffer, the last line without its NUL.
+TEST(Lint, SurvivesHostileScripts) {
+  const std::vector<std::string> fragments = {
+      "*", "@", ":", "{", "}", "{:", "}:", "{:a(", "}:a", "*if (", "*if ()", "*if (1) ", "*if (1) *", "*if (1) @go ",
+      "*chain ", "*chain :", "*call $", "*call s1:", "*go ", "*gra ", "*gra ,", "*gra B", "*grb b]", "*animq",
+      "*anim ,", "*music -5", "*voice", "*se ", "*partsload ,", "*direct ,", "s1", "s2:x", "\x81", "\xFF", " ", "(",
+      ")", "V888", std::string(2100, '('), std::string("\0", 1), std::string("\0", 1), std::string("\0", 1)};
+  std::mt19937 random(7);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<FixtureEntry> scripts;
+    for (int s = 0; s < 4; ++s) {
+      std::string plain;
+      const int pieces = static_cast<int>(random() % 60);
+      for (int k = 0; k < pieces; ++k) plain += fragments[random() % fragments.size()];
+      scripts.push_back({"s" + std::to_string(s), storedRaw(plain)});
+    }
+    ScratchDir dir;
+    dir.write("zr_data.qar", fixtures::buildArchive(Layout::S, scripts));
+    for (const LintFinding& finding : lintDir(dir).findings) {
+      EXPECT_GE(finding.line, 0);
+      EXPECT_LE(finding.line, 2 + 60);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::authoring
