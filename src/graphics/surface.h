@@ -8,6 +8,9 @@ namespace tavrin::graphics {
 
 inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 600;
+// The largest picture the decoders accept. Pictures of this engine are screen-sized or a few screens
+// long; the limit keeps a damaged header from asking for gigabytes.
+inline constexpr uint64_t kMaxPicturePixels = uint64_t{4096} * 4096;
 
 struct Surface {
   int width = 0;
@@ -15,12 +18,26 @@ struct Surface {
   std::vector<uint8_t> pixels;  // width * 3 bytes per row, rows packed
 
   Surface() = default;
-  Surface(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 3, 0) {}
+  Surface(int w, int h) : width(w > 0 ? w : 0), height(h > 0 ? h : 0), pixels(byteSize(width, height), 0) {}
 
+  static size_t byteSize(int w, int h) { return w > 0 && h > 0 ? static_cast<size_t>(w) * h * 3 : 0; }
+  bool empty() const { return width <= 0 || height <= 0; }
   int stride() const { return width * 3; }
   uint8_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * stride(); }
   const uint8_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * stride(); }
   void fill(uint8_t blue, uint8_t green, uint8_t red);
+  // Changes the size; the part both sizes share keeps its pixels (top-left anchored), new pixels are black.
+  // Allocates only when the new size needs more bytes than the buffer holds.
+  void resize(int w, int h);
+  // Changes the size for a caller that overwrites every pixel next: the bytes are left as they lie.
+  void setSizeForOverwrite(int w, int h);
 };
+
+// Copies the w × h rectangle of `source` whose top-left corner is (sx, sy) onto `dest` at (dx, dy), pixels
+// unchanged, clipped to both surfaces. `dest` may be `source`; overlapping rectangles copy as if through a
+// temporary.
+void copyRect(Surface& dest, int dx, int dy, const Surface& source, int sx, int sy, int w, int h);
+// Copies the whole of `source` onto `dest` at (x, y), clipped to `dest`.
+void copySurface(Surface& dest, const Surface& source, int x = 0, int y = 0);
 
 }  // namespace tavrin::graphics

@@ -1,0 +1,36 @@
+// The AVX2 kernels: 32 bytes per step. This unit is compiled with -mavx2 and only called after the
+// processor was found to support it. Unpacking and packing both work within 128-bit lanes, so the
+// bytes come back in their order.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "graphics/blend_vector.h"
+
+namespace tavrin::graphics::detail {
+namespace {
+
+struct Avx2 {
+  using Vec = __m256i;
+  static constexpr size_t kBytes = 32;
+  static Vec load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static void store(uint8_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+  static Vec splat16(int16_t w) { return _mm256_set1_epi16(w); }
+  static Vec widenLo(Vec v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
+  static Vec widenHi(Vec v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+  static Vec shiftedLo(Vec v) { return _mm256_unpacklo_epi8(_mm256_setzero_si256(), v); }
+  static Vec shiftedHi(Vec v) { return _mm256_unpackhi_epi8(_mm256_setzero_si256(), v); }
+  static Vec mul16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
+  static Vec mulHigh16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
+  static Vec add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
+  static Vec srl8(Vec v) { return _mm256_srli_epi16(v, 8); }
+  static Vec pack(Vec lo, Vec hi) { return _mm256_packus_epi16(lo, hi); }
+  static Vec addSat8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
+  static Vec bitNot(Vec v) { return _mm256_xor_si256(v, _mm256_set1_epi8(-1)); }
+};
+
+}  // namespace
+
+const BlendKernels kAvx2Kernels = vectorKernels<Avx2>("avx2");
+
+}  // namespace tavrin::graphics::detail
+#endif
