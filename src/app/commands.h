@@ -10,6 +10,7 @@ using Args = std::span<const std::string>;
 int runPlayCommand(Args args);
 int runQarCommand(Args args);
 int runScriptCommand(Args args);
+int runImageCommand(Args args);
 int runLintCommand(Args args);
 
 }  // namespace tavrin::app

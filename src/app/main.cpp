@@ -14,6 +14,7 @@ constexpr const char* kUsage =
     "  play [GAME_DIR]      play a game (default: the current directory)\n"
     "  qar list|extract|create   inspect, unpack and build resource archives\n"
     "  script encode|decode      convert scenario scripts between UTF-8 text and the stored form\n"
+    "  image encode|decode       convert pictures between PNG and the packed form (decode also reads JPEG)\n"
     "  lint GAME_DIR        check a game's scripts and the names they use\n"
     "\n"
     "Run 'tavrin COMMAND --help' for the options of a command.\n";
@@ -27,6 +28,7 @@ constexpr Command kCommands[] = {
     {"play", tavrin::app::runPlayCommand},
     {"qar", tavrin::app::runQarCommand},
     {"script", tavrin::app::runScriptCommand},
+    {"image", tavrin::app::runImageCommand},
     {"lint", tavrin::app::runLintCommand},
 };
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include <jpeglib.h>
+#include <png.h>
 
 namespace tavrin::fixtures {
 
@@ -116,6 +117,33 @@ std::vector<uint8_t> lzStream(std::initializer_list<LzToken> tokens) {
     out.insert(out.end(), t.bytes.begin(), t.bytes.end());
   }
   return out;
+}
+
+std::vector<uint8_t> rgbaPngFile(const Surface& picture, const Surface& alpha) {
+  std::vector<uint8_t> file;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &file,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        out->insert(out->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(static_cast<size_t>(picture.width) * 4);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* p = picture.row(y) + x * 3;
+      row[x * 4] = p[2], row[x * 4 + 1] = p[1], row[x * 4 + 2] = p[0], row[x * 4 + 3] = alpha.row(y)[x * 3];
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return file;
 }
 
 std::vector<uint8_t> jpegFile(const Surface& picture, int quality, bool subsample) {

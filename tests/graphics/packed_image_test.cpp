@@ -1,0 +1,187 @@
+#include "graphics/packed_image.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "authoring/image_encoder.h"
+#include "support/picture_builder.h"
+
+namespace tavrin::graphics {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using fixtures::lzStream;
+using fixtures::packedImageFile;
+
+// Decodes with both decoders, which must agree on the verdict and the pixels; a failed decode must leave
+// the target as it was.
+std::optional<Bytes> decode(const Bytes& file) {
+  const Surface before = fixtures::noisePicture(3, 2, 99);
+  Surface fast = before, slow = before;
+  PackedImageScratch scratch;
+  const bool ok = decodePackedImage(file, fast, scratch);
+  EXPECT_EQ(ok, decodePackedImageReference(file, slow)) << "the decoders disagree";
+  EXPECT_EQ(fast.pixels, slow.pixels);
+  EXPECT_EQ(fast.width, slow.width);
+  if (!ok) {
+    EXPECT_EQ(fast.pixels, before.pixels) << "a failed decode changed the surface";
+    EXPECT_EQ(fast.width, before.width);
+    return std::nullopt;
+  }
+  EXPECT_EQ(fast.pixels.size(), static_cast<size_t>(fast.width) * fast.height * 3);
+  return fast.pixels;
+}
+
+Bytes repeat(const Bytes& unit, size_t times) {
+  Bytes out;
+  for (size_t i = 0; i < times; ++i) out.insert(out.end(), unit.begin(), unit.end());
+  return out;
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST(PackedImageLz, TokensDecodeAsDescribed) {
+  const Bytes rgb = {1, 2, 3};
+  const Bytes abcdefghi = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'};
+  const struct {
+    const char* what;
+    uint16_t width;
+    Bytes stream;
+    Bytes pixels;
+  } cases[] = {
+      {"literal bytes", 1, lzStream({{false, {7}}, {false, {8}}, {false, {9}}}), {7, 8, 9}},
+      {"distance 1 repeats the last byte (short match, count 4)", 2,
+       lzStream({{false, {5}}, {false, {6}}, {true, {0x02}}}), {5, 6, 6, 6, 6, 6}},
+      {"short match: distance 3, count 3", 2, lzStream({{false, {1}}, {false, {2}}, {false, {3}}, {true, {0x09}}}),
+       repeat(rgb, 2)},
+      {"literal run of 9", 3, lzStream({{true, concat({{0x03}, abcdefghi})}}), abcdefghi},
+      {"medium match: distance 3, count 18", 7, lzStream({{false, {1}}, {false, {2}}, {false, {3}}, {true, {0x80, 0x2F}}}),
+       repeat(rgb, 7)},
+      {"a long match with c = 0xFD copies 256 bytes", 87,
+       lzStream({{false, {1}}, {false, {2}}, {false, {3}}, {true, {0xC0, 0x02, 0xFD}}, {false, {1}}, {false, {2}}}),
+       concat({repeat(rgb, 86), {1, 1, 2}})},
+      {"c = 0xFE copies 1024", 343, lzStream({{false, {1}}, {false, {2}}, {false, {3}}, {true, {0xC0, 0x02, 0xFE}}, {false, {1}}, {false, {2}}}),
+       concat({repeat(rgb, 342), {1, 1, 2}})},
+      {"c = 0xFF copies 4096", 1367, lzStream({{false, {1}}, {false, {2}}, {false, {3}}, {true, {0xC0, 0x02, 0xFF}}, {false, {1}}, {false, {2}}}),
+       concat({repeat(rgb, 1366), {1, 1, 2}})},
+      {"c = 0 copies 3, over the ninth token's new control byte", 4,
+       lzStream({{false, {1}}, {false, {2}}, {false, {3}}, {false, {4}}, {false, {5}}, {false, {6}}, {false, {7}},
+                 {false, {8}}, {false, {9}}, {true, {0xC0, 0x08, 0x00}}}),
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.pixels.size(), c.width * 3u) << c.what;
+    EXPECT_EQ(decode(packedImageFile(c.width, 1, 0, c.stream)), c.pixels) << c.what;
+  }
+}
+
+TEST(PackedImageStages, RunLengthAndDelta) {
+  // The run-length stage's bytes are carried by LZ literals.
+  const auto literals = [](const Bytes& bytes) {
+    Bytes stream;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (i % 8 == 0) stream.push_back(0);
+      stream.push_back(bytes[i]);
+    }
+    return stream;
+  };
+  const struct {
+    const char* what;
+    uint16_t width;
+    uint8_t flags;
+    Bytes stage;
+    Bytes pixels;
+  } cases[] = {
+      {"a three-byte unit repeats the three bytes after the count byte", 4, kPackedRunLengthFlag,
+       {0xC0, 0x03, 9, 8, 7}, repeat({9, 8, 7}, 4)},
+      {"a literal stretch, then a one-byte unit", 2, kPackedRunLengthFlag, {0x01, 4, 5, 0x80, 0x03, 6}, {4, 5, 6, 6, 6, 6}},
+      {"a run of 10 two-byte units passing the end is shortened to 4", 3, kPackedRunLengthFlag,
+       {0xA0, 0x09, 1, 2, 0x00, 3}, {1, 2, 1, 2, 1, 2, 1, 2, 3}},
+      {"delta: 10, 5, 5 in one channel decode to 10, 15, 20", 3, kPackedDeltaFlag, {10, 0, 1, 5, 1, 1, 5, 255, 1},
+       {10, 0, 1, 15, 1, 2, 20, 0, 3}},
+      {"both stages", 3, kPackedRunLengthFlag | kPackedDeltaFlag, {0xC0, 0x02, 1, 2, 3}, {1, 2, 3, 2, 4, 6, 3, 6, 9}},
+  };
+  for (const auto& c : cases) {
+    const bool runs = c.flags & kPackedRunLengthFlag;
+    const Bytes file = packedImageFile(c.width, 1, c.flags, literals(c.stage), runs ? static_cast<uint32_t>(c.stage.size()) : 0);
+    EXPECT_EQ(decode(file), c.pixels) << c.what;
+  }
+  // A run of 257 one-byte units: the count's high bits come from k.
+  const Bytes longRun = {0x81, 0x00, 42};
+  EXPECT_EQ(decode(packedImageFile(257, 1, kPackedRunLengthFlag, literals(concat({longRun, longRun, longRun})), 9)),
+            Bytes(771, 42));
+  // Two rows of one pixel: the running sums carry from the first row into the second.
+  EXPECT_EQ(decode(packedImageFile(1, 2, kPackedDeltaFlag, literals({100, 50, 0, 1, 1, 1}))), Bytes({100, 50, 0, 101, 51, 1}));
+}
+
+TEST(PackedImageDamage, FailsCleanlyAndLeavesTheSurface) {
+  const Bytes twoLiterals = lzStream({{false, {1}}, {false, {2}}, {false, {3}}});
+  const struct {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"shorter than a header", Bytes(15, 0)},
+      {"compressed length past the data", packedImageFile(1, 1, 0, twoLiterals, 0, 5)},
+      {"data ends before the picture is complete", packedImageFile(2, 1, 0, twoLiterals)},
+      {"no control byte at all", packedImageFile(1, 1, 0, {})},
+      {"a match before the start", packedImageFile(1, 1, 0, lzStream({{true, {0x00}}, {false, {1}}}))},
+      {"a match one byte too far back", packedImageFile(1, 1, 0, lzStream({{false, {1}}, {true, {0x04}}}))},
+      {"a match passing the length", packedImageFile(1, 1, 0, lzStream({{false, {1}}, {true, {0x02}}}))},
+      {"a long match cut off", packedImageFile(2, 1, 0, lzStream({{false, {1}}, {false, {2}}, {false, {3}}, {true, {0xC0, 0x02}}}))},
+      {"a literal run passing the length", packedImageFile(2, 1, 0, lzStream({{true, concat({{0x03}, Bytes(9, 1)})}}))},
+      {"a literal run cut off", packedImageFile(3, 1, 0, lzStream({{true, concat({{0x03}, Bytes(8, 1)})}}))},
+      {"run-length literal passing the picture", packedImageFile(1, 1, kPackedRunLengthFlag, lzStream({{false, {0x03}}, {false, {1}}, {false, {2}}, {false, {3}}, {false, {4}}}), 5)},
+      {"run-length data ends before the picture", packedImageFile(2, 1, kPackedRunLengthFlag, lzStream({{false, {0x80}}, {false, {0x00}}, {false, {7}}}), 3)},
+      {"run-length unit cut off", packedImageFile(2, 1, kPackedRunLengthFlag, lzStream({{false, {0xC0}}, {false, {0x00}}, {false, {1}}, {false, {2}}}), 4)},
+      {"four bytes per pixel", [&] { Bytes f = packedImageFile(1, 1, 0, twoLiterals); f[3] = 4; return f; }()},
+      {"larger than any picture of the engine", packedImageFile(4097, 4097, 0, twoLiterals)},
+      {"a stage length no data can produce", packedImageFile(1, 1, kPackedRunLengthFlag, twoLiterals, 0xFFFFFFFF)},
+      {"a picture length no data can produce", packedImageFile(4000, 4000, 0, twoLiterals)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode(c.file), std::nullopt) << c.what;
+    Surface target;
+    std::string error;
+    EXPECT_FALSE(decodePackedImage(c.file, target, &error));
+    EXPECT_FALSE(error.empty()) << c.what;
+  }
+}
+
+TEST(PackedImageDamage, DecodersAgreeOnMutatedPictures) {
+  std::mt19937 rng(3);
+  const Surface picture = fixtures::drawingPicture(40, 30);
+  for (auto runs : {authoring::StageChoice::Off, authoring::StageChoice::On}) {
+    for (auto delta : {authoring::StageChoice::Off, authoring::StageChoice::On}) {
+      const Bytes good = *authoring::encodePackedImage(picture, {runs, delta});
+      for (int trial = 0; trial < 300; ++trial) {
+        Bytes bad = good;
+        const int flips = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < flips; ++i) bad[kPackedImageHeaderSize + rng() % (bad.size() - kPackedImageHeaderSize)] ^= static_cast<uint8_t>(1 + rng() % 255);
+        if (rng() % 4 == 0) bad.resize(kPackedImageHeaderSize + rng() % (bad.size() - kPackedImageHeaderSize));
+        decode(bad);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST(PackedImageScratch, ReusedBuffersCarryNothingOver) {
+  PackedImageScratch scratch;
+  Surface target;
+  const Surface big = fixtures::noisePicture(64, 64, 1), small = fixtures::gradientPicture(5, 3);
+  for (const Surface* picture : {&big, &small, &big}) {
+    for (auto runs : {authoring::StageChoice::Off, authoring::StageChoice::On}) {
+      ASSERT_TRUE(decodePackedImage(*authoring::encodePackedImage(*picture, {runs, authoring::StageChoice::On}), target, scratch));
+      EXPECT_EQ(target.width, picture->width);
+      EXPECT_EQ(target.pixels, picture->pixels);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::graphics
