@@ -7,6 +7,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "graphics/scene.h"
 #include "script/command_table.h"
 #include "script/script_state.h"
 #include "script/script_store.h"
@@ -24,7 +25,6 @@ using script::ScriptState;
 constexpr std::string_view kDataScripts[] = {"VIEW", "SYS_FLASHBAK", "SROLL", "MAP", "ENDROLL", "SELTREE", "MAPCTRL"};
 
 constexpr size_t kLineBytesRead = script::kLineBufferSize - 1;
-constexpr size_t kPictureNameMax = 64;     // gra, grb
 constexpr size_t kDirectNameMax = 32;      // direct
 constexpr size_t kTargetScanEnd = 99;      // chain, call: last line offset scanned for " " or ":"
 constexpr size_t kConditionCloseEnd = 199;  // if: last line offset searched for ")"
@@ -254,18 +254,12 @@ void checkIf(Context& ctx, std::string_view line, int index) {
 }
 
 void requirePicture(Context& ctx, std::string_view name) {
+  if (name.empty()) return ctx.report("no picture name given");
   if (!holdsPicture(ctx.game.archives, name)) ctx.report("picture " + shown(name) + " not found");
 }
 
 std::string maskName(std::string name) {
   name[0] = 'M';
-  return name;
-}
-
-// With V888 set the engine drops an "s" in second place and puts "0" second to last.
-std::string rewrittenForV888(std::string name) {
-  if (name.size() >= 2 && (name[1] == 's' || name[1] == 'S')) name.erase(1, 1);
-  if (name.size() >= 2) name[name.size() - 2] = '0';
   return name;
 }
 
@@ -277,16 +271,14 @@ void checkCharacter(Context& ctx, std::string_view name) {
   const std::string picture(name);
   const ArchiveSet& a = ctx.game.archives;
   if (characterPresent(a, picture)) return;
-  if (ctx.game.usesV888 && characterPresent(a, rewrittenForV888(picture))) return;
+  if (ctx.game.usesV888 && characterPresent(a, graphics::rewriteCharacterName(picture))) return;
   if (!holdsPicture(a, picture)) return ctx.report("picture " + shown(picture) + " not found");
   ctx.report("mask " + shown(maskName(picture)) + " of picture " + shown(picture) + " not found");
 }
 
-// The name runs to the first blank, comma, "]" or the end, at most 64 bytes; its first letter says
-// what it is.
+// The picture name as `gra` and `grb` parse it; its first letter says what it is.
 void checkDisplayImage(Context& ctx, std::string_view line, int index) {
-  std::string_view argument = script::commandArgument(line, index);
-  std::string_view name = argument.substr(0, std::min({argument.find_first_of(" ,]"), argument.size(), kPictureNameMax}));
+  const std::string name = graphics::parseImageCommand(script::commandArgument(line, index)).name;
   if (name.empty()) return ctx.report("no picture name given");
   switch (name[0]) {
     case 'A': case 'a': return requirePicture(ctx, name);
