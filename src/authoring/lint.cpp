@@ -7,6 +7,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "graphics/picture_loader.h"
 #include "graphics/scene.h"
 #include "script/command_table.h"
 #include "script/script_state.h"
@@ -101,10 +102,7 @@ bool holdsIn(std::span<const Archive* const> order, std::string_view name) {
   return static_cast<bool>(resources::findInOrder(order, name));
 }
 
-bool holdsPicture(const ArchiveSet& a, std::string_view name) {
-  const Archive* const order[] = {&a.gjp, &a.gra[2], &a.gra[1], &a.gra[0]};
-  return holdsIn(order, name);
-}
+bool holdsPicture(const ArchiveSet& a, std::string_view name) { return holdsIn(graphics::graphicArchiveOrder(a), name); }
 
 // RIFF voices of zr_wav3, the WADY voices of zr_wav4 … zr_wav1, then the effects of zr_se0 … zr_se2.
 // zr_wav5 is never searched.
