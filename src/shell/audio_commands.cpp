@@ -1,0 +1,41 @@
+// Voices, sound effects and music commands, and the sound device's place in start-up.
+#include "shell/engine.h"
+
+namespace tavrin::shell {
+
+using script::StepResult;
+
+audio::FramePacer Engine::framePacer() {
+  return {[this] { graphics::startFrameClock(host, frameClock); },
+          [this](uint32_t period) { return static_cast<int>(graphics::nextFrame(host, frameClock, period)); }};
+}
+
+// A device that cannot be opened leaves the engine silent.
+void Engine::openSoundDevice() {
+  mixer.setMasterVolume(0);
+  sound.setReady(host.openAudio(audio::kDeviceRate, [this](int16_t* out, size_t frames) { mixer.render(out, frames); }));
+}
+
+// The marker "@NAME" goes into the message log with the text window's log.
+StepResult Engine::commandVoice(std::string_view line) {
+  sound.playVoice(script::commandArgument(line, script::kCmdVoice), shell.skipLevel != 0);
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandSe(std::string_view line) {
+  const int index = script::matchCommand(line);
+  sound.playSoundEffect(script::commandArgument(line, index));
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandSeoff(std::string_view line) {
+  sound.stopSoundEffects();
+  return StepResult::Continue;
+}
+
+StepResult Engine::commandMusic(std::string_view line) {
+  music.setMusic(musicNumbers(), script::parseDecimal(script::commandArgument(line, script::kCmdMusic)));
+  return StepResult::Continue;
+}
+
+}  // namespace tavrin::shell
