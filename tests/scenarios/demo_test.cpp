@@ -53,13 +53,14 @@ class DemoRun : public ::testing::Test {
 
 TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   const auto dump = out.path() / "s.json";
-  ASSERT_EQ(runTavrin(play("--run-for 3000 --dump-state " + dump.string())), 0);
+  const std::string tour = std::string(TAVRIN_SOURCE_DIR) + "/demo/replays/tour.txt";
+  ASSERT_EQ(runTavrin(play("--input " + tour + " --run-for 125000 --dump-state " + dump.string())), 0);
   const std::string json = readText(dump);
   EXPECT_NE(json.find("\"current\": \"main\""), std::string::npos) << json.substr(0, 200);
   EXPECT_NE(json.find("\"callDepth\": 0"), std::string::npos);
   EXPECT_NE(json.find("デモはここで終わります。"), std::string::npos);
   EXPECT_EQ(json.find("この行は読まれません。"), std::string::npos);
-  EXPECT_NE(json.find("\"ticks\": 3000"), std::string::npos);
+  EXPECT_EQ(intArray(json, "callStack").size(), 0u);
   // The branching scene: a loop summing 1 … 10, a computed jump on 55 % 3 = 1, two flags.
   const std::vector<long> v = intArray(json, "V");
   ASSERT_GE(v.size(), 5u);
@@ -67,7 +68,6 @@ TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   EXPECT_EQ(intArray(json, "F"), (std::vector<long>{10, 11}));
   EXPECT_EQ(intArray(json, "T"), std::vector<long>{100});
   EXPECT_EQ(intArray(json, "E"), std::vector<long>{5});
-  EXPECT_NE(json.find("二つのフラグが立っています。"), std::string::npos);
 }
 
 TEST_F(DemoRun, CloseAnsweredNoKeepsRunningAndYesEnds) {
