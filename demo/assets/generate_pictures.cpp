@@ -160,7 +160,9 @@ Canvas classroom() {
   });
   c.shape([](float x, float y) { return 400 - y; },
           [](float x, float y) {
-            const float plank = std::fmod(x + (y - 400) * (x - 400) / 200.0f + 4000, 80) < 2 ? 0.25f : 0;
+            // Boards run toward a vanishing point above the middle of the room.
+            const float u = (x - 400) / (y - 200) * 5 + 100;
+            const float plank = u - std::floor(u) < 0.04f ? 0.25f : 0;
             return mix(mix(rgb(150, 104, 66), rgb(104, 70, 44), (y - 400) / 200), rgb(70, 46, 28), plank);
           });
   for (int i = 0; i < 2; ++i) {
