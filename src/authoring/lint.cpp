@@ -9,6 +9,7 @@
 
 #include "graphics/picture_loader.h"
 #include "graphics/scene.h"
+#include "script/command_args.h"
 #include "script/command_table.h"
 #include "script/script_state.h"
 #include "script/script_store.h"
@@ -27,9 +28,6 @@ constexpr std::string_view kDataScripts[] = {"VIEW", "SYS_FLASHBAK", "SROLL", "M
 
 constexpr size_t kLineBytesRead = script::kLineBufferSize - 1;
 constexpr size_t kDirectNameMax = 32;      // direct
-constexpr size_t kTargetScanEnd = 99;      // chain, call: last line offset scanned for " " or ":"
-constexpr size_t kConditionCloseEnd = 199;  // if: last line offset searched for ")"
-constexpr size_t kThenPartMax = 200;       // if: bytes of a then-part copied into the line buffer
 
 std::string shown(std::string_view sjis) { return "'" + text::sjisToUtf8(sjis) + "'"; }
 
@@ -188,33 +186,9 @@ const ScriptState* targetScript(Context& ctx, std::string_view name) {
   return &ctx.game.probe;
 }
 
-// The argument of `chain` and `call` split as the engine splits it: from the argument's second byte up to
-// line offset 99, a blank ends the file name and ":" starts the label (the rest of the line).
-struct ScriptTarget {
-  std::string_view file;
-  std::string_view label;
-  bool hasLabel = false;
-};
-
-ScriptTarget splitTarget(std::string_view line, size_t offset) {
-  ScriptTarget target;
-  if (offset >= line.size()) return target;
-  size_t end = offset + 1;
-  for (; end < line.size() && end <= kTargetScanEnd; ++end) {
-    if (line[end] == ' ') break;
-    if (line[end] == ':') {
-      target.hasLabel = true;
-      target.label = line.substr(end + 1);
-      break;
-    }
-  }
-  target.file = line.substr(offset, end - offset);
-  return target;
-}
-
 void checkScriptTarget(Context& ctx, std::string_view line, int index) {
-  ScriptTarget target =
-      splitTarget(line, static_cast<size_t>(script::kCommandTable[static_cast<size_t>(index)].argumentOffset));
+  const script::ScriptTarget target = script::splitScriptTarget(
+      line, static_cast<size_t>(script::kCommandTable[static_cast<size_t>(index)].argumentOffset));
   if (target.file.empty()) return ctx.report("no script name given");
   const ScriptState* script = targetScript(ctx, target.file);
   if (!script || !target.hasLabel) return;
@@ -238,16 +212,16 @@ void checkCall(Context& ctx, std::string_view line, int index) {
   checkScriptTarget(ctx, line, index);
 }
 
-// The then-part follows the first ")" (searched up to offset 199) and its blanks: a command or an
-// assignment runs at once, anything else is a label.
+// The then-part is split as the engine splits it: a command or an assignment runs at once, anything
+// else is a label.
 void checkIf(Context& ctx, std::string_view line, int index) {
-  size_t from = static_cast<size_t>(script::kCommandTable[static_cast<size_t>(index)].argumentOffset);
-  size_t close = line.substr(0, std::min(line.size(), kConditionCloseEnd + 1)).find(')', from);
-  if (close == std::string_view::npos) return ctx.report("no ')' closes the condition, so it is never true");
-  size_t start = line.find_first_not_of(' ', close + 1);
-  if (start == std::string_view::npos) return ctx.report("nothing follows the condition");
-  std::string_view then = line.substr(start);
-  if (then[0] == '*' || then[0] == '@') return checkCommandLine(ctx, then.substr(0, std::min(then.size(), kThenPartMax)));
+  const script::IfLine parts = script::splitIfLine(line);
+  if (!parts.closed) return ctx.report("no ')' closes the condition, so it is never true");
+  std::string_view then = parts.thenPart;
+  if (then.empty()) return ctx.report("nothing follows the condition");
+  if (then[0] == '*' || then[0] == '@') {
+    return checkCommandLine(ctx, then.substr(0, std::min(then.size(), script::kThenPartMaxBytes)));
+  }
   if (then[0] != '!') checkLabel(ctx, ctx.state, ctx.key, then, "");
 }
 

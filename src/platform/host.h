@@ -11,6 +11,8 @@
 
 namespace tavrin::platform {
 
+class FontService;
+
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
 // Keys the engine reacts to, independent of any window system.
@@ -72,6 +74,8 @@ class Host {
   virtual void setWindowPosition(int x, int y) = 0;
   virtual ScreenSize screenSize() = 0;
   virtual bool soundDeviceAvailable() = 0;
+  // Faces, glyph bitmaps and ordinary text output; made on first use.
+  virtual FontService& fonts() = 0;
 
   // Called after the clock has advanced (by a sleep or while pumping events), with the new time.
   // The runner uses it for timed screenshots and the run limit, which must also fire inside long effects.

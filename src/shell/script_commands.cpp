@@ -1,6 +1,7 @@
 // The line reader's hand-offs into the engine, and the commands that move reading between scripts.
 #include <string>
 
+#include "script/command_args.h"
 #include "shell/engine.h"
 #include "text/encoding.h"
 
@@ -9,31 +10,9 @@ namespace {
 
 using script::StepResult;
 
-// The file name and label of `chain` and `call`: scanning from the argument's second byte up to line
-// offset 99, a blank ends the file name and ":" starts the label (the rest of the line).
-struct ScriptTarget {
-  std::string file;
-  std::string label;
-  bool hasLabel = false;
-};
-
-ScriptTarget splitTarget(std::string_view line, size_t offset) {
-  ScriptTarget target;
-  if (offset >= line.size()) return target;
-  size_t end = offset + 1;
-  for (; end < line.size() && end <= 99; ++end) {
-    if (line[end] == ' ') break;
-    if (line[end] == ':') {
-      target.hasLabel = true;
-      target.label = std::string(line.substr(end + 1));
-      break;
-    }
-  }
-  target.file = std::string(line.substr(offset, end - offset));
-  return target;
+std::string truncatedName(std::string_view name) {
+  return std::string(name.substr(0, script::kScriptNameBytes - 1));
 }
-
-std::string truncatedName(const std::string& name) { return name.substr(0, script::kScriptNameBytes - 1); }
 
 }  // namespace
 
@@ -51,24 +30,27 @@ StepResult Engine::commandGo(std::string_view line) {
 
 StepResult Engine::commandChain(std::string_view line) {
   game.script.callDepth = 0;
-  ScriptTarget target = splitTarget(line, static_cast<size_t>(script::kCommandTable[script::kCmdChain].argumentOffset));
-  game.script.currentScriptName = truncatedName(target.file);
+  const script::ScriptTarget target =
+      script::splitScriptTarget(line, static_cast<size_t>(script::kCommandTable[script::kCmdChain].argumentOffset));
+  const std::string file(target.file);
+  game.script.currentScriptName = truncatedName(file);
   resetTextState();
-  loadScript(target.file, script::LoadMode::Run);
+  loadScript(file, script::LoadMode::Run);
   if (target.hasLabel) goToLabel(target.label);
   return StepResult::EndStep;
 }
 
 StepResult Engine::commandCall(std::string_view line) {
   const size_t offset = static_cast<size_t>(script::kCommandTable[script::kCmdCall].argumentOffset);
-  ScriptTarget target = splitTarget(line, offset);
+  script::ScriptTarget target = script::splitScriptTarget(line, offset);
   if (line.size() > offset && line[offset] == '$') {
     const char digit = line.size() > offset + 1 ? line[offset + 1] : '0';
     const int slot = digit >= '0' && digit <= '9' ? digit - '0' : 0;
     target.file = game.vars.strings[static_cast<size_t>(slot)];
   }
-  if (script::pushCall(game.script) && loadScript(target.file, script::LoadMode::Run)) {
-    game.script.currentScriptName = truncatedName(target.file);
+  const std::string file(target.file);
+  if (script::pushCall(game.script) && loadScript(file, script::LoadMode::Run)) {
+    game.script.currentScriptName = truncatedName(file);
     resetTextState();
     ++game.script.callDepth;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "script/command_args.h"
 #include "shell/engine.h"
 #include "text/encoding.h"
 
@@ -42,16 +43,12 @@ StepResult Engine::commandGetMax(std::string_view line) {
 
 // A condition without its closing ")" has no then-part: the line is treated as false.
 StepResult Engine::commandIf(std::string_view line) {
-  const size_t start = static_cast<size_t>(script::kCommandTable[script::kCmdIf].argumentOffset);
-  const size_t close = line.find(')', start);
-  if (close == std::string_view::npos || close > kIfScanLimit) return StepResult::EndStep;
-  if (!script::test(line.substr(std::min(start, line.size())), expressionContext())) return StepResult::EndStep;
-  size_t then = close + 1;
-  while (then < line.size() && line[then] == ' ') ++then;
-  std::string_view rest = line.substr(std::min(then, line.size()));
+  const script::IfLine parts = script::splitIfLine(line);
+  if (!parts.closed || !script::test(parts.condition, expressionContext())) return StepResult::EndStep;
+  std::string_view rest = parts.thenPart;
   if (!rest.empty() && (rest[0] == '*' || rest[0] == '@' || rest[0] == '!')) {
-    const size_t n = std::min(rest.size(), kIfCopyLimit);
-    std::memmove(game.script.lineBuffer.data(), rest.data(), n);  // rest lies inside lineBuffer
+    const size_t n = std::min(rest.size(), script::kThenPartMaxBytes);
+    std::memmove(game.script.lineBuffer.data(), rest.data(), n);  // rest may lie inside lineBuffer
     game.script.lineBuffer[n] = '\0';
     return StepResult::Redispatch;
   }

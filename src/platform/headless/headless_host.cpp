@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/fonts/freetype_font_service.h"
+
 namespace tavrin::platform {
 
 HeadlessHost::HeadlessHost(std::vector<ReplayEvent> events) : pending_(events.begin(), events.end()) {}
@@ -82,6 +84,11 @@ bool HeadlessHost::askOkCancel(const std::string& text, const std::string& capti
   bool yes = takeAnswer();
   messages_.push_back(caption + ": " + text + (yes ? " [OK]" : " [Cancel]"));
   return yes;
+}
+
+FontService& HeadlessHost::fonts() {
+  if (!fonts_) fonts_ = createFontService();
+  return *fonts_;
 }
 
 }  // namespace tavrin::platform

@@ -2,9 +2,11 @@
 // The deterministic host: virtual time (a sleep returns at once and advances the clock), input from a
 // replay file, the window contents kept in memory, questions answered from the replay.
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/font_service.h"
 #include "platform/headless/replay.h"
 #include "platform/host.h"
 
@@ -29,6 +31,7 @@ class HeadlessHost final : public Host {
   void setWindowPosition(int x, int y) override {}
   ScreenSize screenSize() override { return {1920, 1080}; }
   bool soundDeviceAvailable() override { return false; }
+  FontService& fonts() override;
 
   // What the run showed, for tests and the state dump.
   const std::vector<std::string>& messages() const { return messages_; }
@@ -50,6 +53,7 @@ class HeadlessHost final : public Host {
   std::vector<std::string> messages_;
   std::string title_;
   int presentCount_ = 0;
+  std::unique_ptr<FontService> fonts_;
 };
 
 }  // namespace tavrin::platform

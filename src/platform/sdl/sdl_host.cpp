@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/fonts/freetype_font_service.h"
+
 namespace tavrin::platform {
 namespace {
 
@@ -208,6 +210,11 @@ ScreenSize SdlHost::screenSize() {
 bool SdlHost::soundDeviceAvailable() {
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   return SDL_GetNumAudioDevices(0) > 0;
+}
+
+FontService& SdlHost::fonts() {
+  if (!fonts_) fonts_ = createFontService();
+  return *fonts_;
 }
 
 }  // namespace tavrin::platform

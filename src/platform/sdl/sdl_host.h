@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/font_service.h"
 #include "platform/host.h"
 
 namespace tavrin::platform {
@@ -31,6 +32,7 @@ class SdlHost final : public Host {
   void setWindowPosition(int x, int y) override;
   ScreenSize screenSize() override;
   bool soundDeviceAvailable() override;
+  FontService& fonts() override;
 
  private:
   struct Impl;
@@ -38,6 +40,7 @@ class SdlHost final : public Host {
   EventSink* sink_ = nullptr;
   graphics::Surface contents_{graphics::kScreenWidth, graphics::kScreenHeight};
   uint32_t nextTimer_ = kTimerPeriodMs;
+  std::unique_ptr<FontService> fonts_;
 };
 
 }  // namespace tavrin::platform
