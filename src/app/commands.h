@@ -11,6 +11,7 @@ int runPlayCommand(Args args);
 int runQarCommand(Args args);
 int runScriptCommand(Args args);
 int runImageCommand(Args args);
+int runWadyCommand(Args args);
 int runLintCommand(Args args);
 
 }  // namespace tavrin::app

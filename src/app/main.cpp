@@ -15,6 +15,7 @@ constexpr const char* kUsage =
     "  qar list|extract|create   inspect, unpack and build resource archives\n"
     "  script encode|decode      convert scenario scripts between UTF-8 text and the stored form\n"
     "  image encode|decode       convert pictures between PNG and the packed form (decode also reads JPEG)\n"
+    "  wady encode|decode        convert sounds between WAV files and the compressed WADY form\n"
     "  lint GAME_DIR        check a game's scripts and the names they use\n"
     "\n"
     "Run 'tavrin COMMAND --help' for the options of a command.\n";
@@ -29,6 +30,7 @@ constexpr Command kCommands[] = {
     {"qar", tavrin::app::runQarCommand},
     {"script", tavrin::app::runScriptCommand},
     {"image", tavrin::app::runImageCommand},
+    {"wady", tavrin::app::runWadyCommand},
     {"lint", tavrin::app::runLintCommand},
 };
 
