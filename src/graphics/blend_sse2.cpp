@@ -10,6 +10,7 @@ namespace {
 struct Sse2 {
   using Vec = __m128i;
   static constexpr size_t kBytes = 16;
+  static const BlendKernels& tail() { return kReferenceKernels; }
   static Vec load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static void store(uint8_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static Vec splat16(int16_t w) { return _mm_set1_epi16(w); }

@@ -11,6 +11,8 @@ namespace {
 // Fast copies write whole 16-byte chunks and may run up to 15 bytes past the end of what they produce;
 // every stage buffer keeps this much room beyond its length.
 constexpr size_t kSlack = 32;
+// Matches from at least this far back are copied straight from the output.
+constexpr size_t kFarDistance = 64;
 // Most output one input byte can yield: an LZ long match is 3 bytes and a control bit for 4096 bytes;
 // a run of 8192 four-byte units is 6 bytes. Headers that promise more are damaged. The run-length stage
 // never needs more than two bytes per output byte (a one-byte literal), so a longer LZ stage is damaged too.
@@ -53,69 +55,111 @@ std::optional<PackedLayout> checkPackedLayout(std::span<const uint8_t> data, std
 namespace {
 
 // Copies count bytes from dist bytes back, as if one at a time (the source may overlap the bytes being
-// produced), in 16-byte chunks. Needs dist ≤ bytes already output and kSlack bytes of room after count.
+// produced), in 16-byte chunks that may write up to 15 bytes past count. Needs dist ≤ bytes already
+// output and kSlack bytes of room after count.
 inline void copyMatch(uint8_t* out, size_t dist, size_t count) {
   const uint8_t* src = out - dist;
-  if (dist >= 16) {
+  if (count <= 16 && dist < 16) {
+    for (size_t i = 0; i < count; ++i) out[i] = src[i];
+    return;
+  }
+  if (dist >= kFarDistance || count <= 16) {
     for (size_t i = 0; i < count; i += 16) std::memcpy(out + i, src + i, 16);
     return;
   }
-  // Short distances: 16 bytes one by one, then chunks from the smallest multiple of dist that is at least
-  // 16 bytes back, which repeats the same pattern and never overlaps the chunk being written.
-  const size_t head = std::min<size_t>(count, 16);
-  for (size_t i = 0; i < head; ++i) out[i] = src[i];
+  // Near sources would be read back while the chunks just written are still on their way to memory,
+  // which stalls every chunk. Instead the repeating pattern is laid out once, period p (the smallest
+  // multiple of dist of at least 16 bytes) plus 16 bytes, and each chunk is taken from its phase in it.
+  uint8_t pattern[kFarDistance + 16];
   const size_t period = dist * ((15 + dist) / dist);
-  for (size_t i = head; i < count; i += 16) std::memcpy(out + i, out + i - period, 16);
+  std::memcpy(pattern, src, dist);
+  for (size_t i = dist; i < period + 16; ++i) pattern[i] = pattern[i - dist];
+  size_t phase = 0;
+  for (size_t i = 0; i < count; i += 16) {
+    std::memcpy(out + i, pattern + phase, 16);
+    phase += 16;
+    if (phase >= period) phase -= period;
+  }
 }
 
-// The LZ stage into out[0, length); false on damaged input.
+// Where the LZ stage reads and writes; every step checks against the ends.
+struct LzCursor {
+  const uint8_t* in;
+  const uint8_t* inEnd;
+  uint8_t* start;
+  uint8_t* out;
+  uint8_t* outEnd;
+};
+
+// The distance and count of a match token whose first byte f (< 0x80 without the run bits, or ≥ 0x80)
+// was read; false when the token's other bytes are missing.
+bool readMatch(LzCursor& c, unsigned f, size_t& dist, size_t& count) {
+  if (f < 0x80) {
+    dist = (f >> 2) + 1, count = (f & 3) + 2;
+  } else if (f < 0xC0) {
+    if (c.in == c.inEnd) return false;
+    const unsigned b = *c.in++;
+    dist = ((f & 0x3F) << 4) + (b >> 4) + 1, count = (b & 0x0F) + 3;
+  } else {
+    if (c.inEnd - c.in < 2) return false;
+    const unsigned b = c.in[0], n = c.in[1];
+    c.in += 2;
+    dist = ((f & 0x3F) << 8) + b + 1;
+    count = n == 0xFF ? 4096 : n == 0xFE ? 1024 : n == 0xFD ? 256 : n + 3;
+  }
+  return true;
+}
+
+// One token after a set control bit: a literal run (9..40 bytes) or a match.
+bool unpackToken(LzCursor& c, std::string* error) {
+  const unsigned f = *c.in++;
+  if (f < 0x80 && (f & 3) == 3) {
+    const size_t run = (f >> 2) + 9;
+    if (run > static_cast<size_t>(c.inEnd - c.in)) return fail(error, "compressed data ends early");
+    if (run > static_cast<size_t>(c.outEnd - c.out)) return fail(error, "a literal run passes the stage length");
+    std::memcpy(c.out, c.in, run);
+    c.in += run, c.out += run;
+    return true;
+  }
+  size_t dist = 0, count = 0;
+  if (!readMatch(c, f, dist, count)) return fail(error, "compressed data ends early");
+  if (dist > static_cast<size_t>(c.out - c.start)) return fail(error, "a match reaches before the start");
+  if (count > static_cast<size_t>(c.outEnd - c.out)) return fail(error, "a match passes the stage length");
+  copyMatch(c.out, dist, count);
+  c.out += count;
+  return true;
+}
+
+// The LZ stage into out[0, length): control bits from the most significant down, one per token, a new
+// control byte after every eight tokens.
 bool unpackLz(std::span<const uint8_t> compressed, uint8_t* out, size_t length, std::string* error) {
-  const uint8_t* in = compressed.data();
-  const uint8_t* const inEnd = in + compressed.size();
-  uint8_t* const start = out;
-  uint8_t* const outEnd = out + length;
+  LzCursor c{compressed.data(), compressed.data() + compressed.size(), out, out, out + length};
   unsigned control = 0, bitsLeft = 0;
-  while (out < outEnd) {
+  while (c.out < c.outEnd) {
     if (bitsLeft == 0) {
-      if (in == inEnd) return fail(error, "compressed data ends early");
-      control = *in++;
+      if (c.in == c.inEnd) return fail(error, "compressed data ends early");
+      control = *c.in++;
       bitsLeft = 8;
     }
-    --bitsLeft;
-    const bool token = control & 0x80;
-    control <<= 1;
-    if (in == inEnd) return fail(error, "compressed data ends early");
-    if (!token) {
-      *out++ = *in++;
+    if (control & 0x80) {
+      --bitsLeft;
+      control <<= 1;
+      if (c.in == c.inEnd) return fail(error, "compressed data ends early");
+      if (!unpackToken(c, error)) return false;
       continue;
     }
-    const unsigned f = *in++;
-    size_t dist, count;
-    if (f < 0x80 && (f & 3) == 3) {
-      const size_t run = (f >> 2) + 9;
-      if (run > static_cast<size_t>(inEnd - in)) return fail(error, "compressed data ends early");
-      if (run > static_cast<size_t>(outEnd - out)) return fail(error, "a literal run passes the stage length");
-      std::memcpy(out, in, run);
-      in += run, out += run;
-      continue;
-    }
-    if (f < 0x80) {
-      dist = (f >> 2) + 1, count = (f & 3) + 2;
-    } else if (f < 0xC0) {
-      if (in == inEnd) return fail(error, "compressed data ends early");
-      const unsigned b = *in++;
-      dist = ((f & 0x3F) << 4) + (b >> 4) + 1, count = (b & 0x0F) + 3;
+    // Literal bytes: as many as the control byte's next clear bits say, copied together.
+    const unsigned zeros = (control & 0xFF) ? static_cast<unsigned>(__builtin_clz(control & 0xFF)) - 24 : 8;
+    const size_t n = std::min<size_t>(std::min(zeros, bitsLeft), static_cast<size_t>(c.outEnd - c.out));
+    if (n > static_cast<size_t>(c.inEnd - c.in)) return fail(error, "compressed data ends early");
+    if (c.inEnd - c.in >= 8) {
+      std::memcpy(c.out, c.in, 8);  // the output has room past its end for the extra bytes
     } else {
-      if (inEnd - in < 2) return fail(error, "compressed data ends early");
-      const unsigned b = in[0], c = in[1];
-      in += 2;
-      dist = ((f & 0x3F) << 8) + b + 1;
-      count = c == 0xFF ? 4096 : c == 0xFE ? 1024 : c == 0xFD ? 256 : c + 3;
+      std::memcpy(c.out, c.in, n);
     }
-    if (dist > static_cast<size_t>(out - start)) return fail(error, "a match reaches before the start");
-    if (count > static_cast<size_t>(outEnd - out)) return fail(error, "a match passes the stage length");
-    copyMatch(out, dist, count);
-    out += count;
+    c.in += n, c.out += n;
+    bitsLeft -= static_cast<unsigned>(n);
+    control <<= n;
   }
   return true;
 }
@@ -150,6 +194,7 @@ bool unpackRuns(const uint8_t* in, size_t inLength, uint8_t* out, size_t length,
 
 // The last stage: copy into the surface, undoing the delta coding on the way when it was applied.
 void storePixels(const uint8_t* from, size_t length, bool delta, uint8_t* to) {
+  if (length == 0) return;  // an empty surface may have no buffer at all
   if (!delta) return static_cast<void>(std::memcpy(to, from, length));
   uint8_t s0 = 0, s1 = 0, s2 = 0;  // a running sum per channel, across row ends
   for (size_t i = 0; i + 2 < length; i += 3) {
