@@ -89,7 +89,7 @@ std::vector<int16_t> probeOf(std::span<const int16_t> x) {
 
 double greedyError(const std::vector<std::vector<int16_t>>& probes, int multiplier) {
   double error = 0;
-  for (const auto& probe : probes) error += searchStreamChannel(probe, multiplier, SearchTuning{1}).squaredError;
+  for (const auto& probe : probes) error += greedyStreamError(probe, multiplier);
   return error;
 }
 

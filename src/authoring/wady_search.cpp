@@ -18,6 +18,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // memory of the back-pointers at a negligible loss (a path is only cut where the beam has long agreed).
 constexpr size_t kSegment = 8192;
 constexpr int kResetTail = 300;  // the block decoder zeroes its sample before code N - 300
+constexpr size_t kRampStartNodes = 2;
 
 struct Node {
   double cost = 0;   // squared error plus the byte penalty
@@ -32,37 +33,38 @@ struct Node {
 // state at the same position have the same future, so only the cheaper one matters.
 class Beams {
  public:
-  explicit Beams(int width) : width_(static_cast<size_t>(std::max(width, 1))) {}
+  explicit Beams(int width) : width_(static_cast<size_t>(std::clamp(width, 1, 255))) {}
 
   void reset(size_t positions) {
     nodes_.resize(positions * width_);
+    states_.resize(positions * width_);
     counts_.assign(positions, 0);
+    worst_.assign(positions, 0);
+    bounds_.assign(positions, kInfinity);
   }
   size_t count(size_t pos) const { return counts_[pos]; }
   int32_t index(size_t pos, size_t slot) const { return static_cast<int32_t>(pos * width_ + slot); }
   const Node& node(int32_t index) const { return nodes_[static_cast<size_t>(index)]; }
 
-  // What a candidate for `pos` must cost less than to get in.
-  double bound(size_t pos) const {
-    if (counts_[pos] < width_) return kInfinity;
-    const Node* first = &nodes_[pos * width_];
-    return std::max_element(first, first + width_, byCost)->cost;
-  }
+  // What a candidate for `pos` must cost less than to get in: the worst kept cost once the beam is full.
+  double bound(size_t pos) const { return bounds_[pos]; }
 
+  // Callers offer only candidates cheaper than bound(pos).
   void insert(size_t pos, const Node& candidate) {
     Node* first = &nodes_[pos * width_];
+    int16_t* states = &states_[pos * width_];
     const size_t n = counts_[pos];
     for (size_t i = 0; i < n; ++i) {
-      if (first[i].cur != candidate.cur) continue;
-      if (candidate.cost < first[i].cost) first[i] = candidate;
+      if (states[i] != candidate.cur) continue;
+      if (candidate.cost >= first[i].cost) return;
+      first[i] = candidate;
+      if (n == width_ && i == worst_[pos]) refreshWorst(pos);
       return;
     }
-    if (n < width_) {
-      first[counts_[pos]++] = candidate;
-      return;
-    }
-    Node* worst = std::max_element(first, first + n, byCost);
-    if (candidate.cost < worst->cost) *worst = candidate;
+    const size_t slot = n < width_ ? counts_[pos]++ : worst_[pos];
+    first[slot] = candidate;
+    states[slot] = candidate.cur;
+    if (counts_[pos] == width_) refreshWorst(pos);
   }
 
   int32_t best(size_t pos) const {
@@ -73,9 +75,17 @@ class Beams {
  private:
   static bool byCost(const Node& a, const Node& b) { return a.cost < b.cost; }
 
+  void refreshWorst(size_t pos) {
+    const Node* first = &nodes_[pos * width_];
+    worst_[pos] = static_cast<uint8_t>(std::max_element(first, first + width_, byCost) - first);
+    bounds_[pos] = first[worst_[pos]].cost;
+  }
+
   size_t width_;
   std::vector<Node> nodes_;
-  std::vector<uint8_t> counts_;
+  std::vector<int16_t> states_;  // the nodes' `cur`, packed for the duplicate search
+  std::vector<uint8_t> counts_, worst_;
+  std::vector<double> bounds_;
 };
 
 struct StepCode {
@@ -171,16 +181,33 @@ class BlockSearch {
       const double best = beams_.node(beams_.best(i)).cost;
       ema_ = 0.9 * ema_ + 0.1 * std::max(0.0, best - previousBest - lambda_);
       previousBest = best;
+      if (ramps) prepareRampWindows(a, b, i);
+      const double rampLimit = ramps ? rampCostLimit(i) : -kInfinity;
       for (size_t slot = 0; slot < beams_.count(i); ++slot) {
         const int32_t index = beams_.index(i, slot);
         expandOneByte(a, i, index);
-        if (ramps) expandRamps(a, b, i, index);
+        if (beams_.node(index).cost <= rampLimit) expandRamps(a, i, index);
       }
     }
     const int32_t last = beams_.best(b - a);
     appendPath(beams_, last, out);
     out.squaredError += beams_.node(last).error;
     return beams_.node(last).cur;
+  }
+
+  // Ramps start only from the cheapest nodes of a position: trying them from every node measured no
+  // better and cost twice the time.
+  double rampCostLimit(size_t i) const {
+    std::array<double, kRampStartNodes> cheapest;
+    cheapest.fill(kInfinity);
+    for (size_t slot = 0; slot < beams_.count(i); ++slot) {
+      double cost = beams_.node(beams_.index(i, slot)).cost;
+      for (double& kept : cheapest) {
+        if (cost < kept) std::swap(cost, kept);
+      }
+    }
+    const auto last = std::min(beams_.count(i), kRampStartNodes);
+    return last ? cheapest[last - 1] : -kInfinity;
   }
 
   void prefixSums(size_t a, size_t b) {
@@ -217,34 +244,57 @@ class BlockSearch {
     });
   }
 
-  // Ramps are judged first by a least-squares estimate from the prefix sums (a line through the
-  // samples, ignoring truncation), and only the promising ones are simulated exactly.
-  void expandRamps(size_t a, size_t b, size_t i, int32_t index) {
+  // The sums of a ramp's window, and whether any straight line at all fits it within the allowance:
+  // the least-squares residual with a free start bounds every ramp's error from below, so a window
+  // that fails it is skipped for all nodes of the position.
+  struct RampWindow {
+    double sx = 0, sxx = 0, skx = 0, allowance = 0;
+    bool viable = false;
+  };
+
+  void prepareRampWindows(size_t a, size_t b, size_t i) {
+    for (size_t r = 0; r < kRampLengthTable.size(); ++r) {
+      RampWindow& w = windows_[r];
+      const size_t n = kRampLengthTable[r];
+      w.viable = a + i + n <= b;
+      if (!w.viable) continue;
+      const double dn = static_cast<double>(n), sk = dn * (dn + 1) / 2, skk = dn * (dn + 1) * (2 * dn + 1) / 6;
+      w.sx = s1_[i + n] - s1_[i];
+      w.sxx = s2_[i + n] - s2_[i];
+      w.skx = (sj_[i + n] - sj_[i]) - (static_cast<double>(i) - 1) * w.sx;
+      w.allowance = (dn - 2) * lambda_ + dn * (4 * ema_ + 16);
+      const double cov = w.skx - sk * w.sx / dn;
+      const double residual = w.sxx - w.sx * w.sx / dn - cov * cov / (skk - sk * sk / dn);
+      w.viable = residual <= w.allowance;
+    }
+  }
+
+  // Ramps are judged first by a least-squares estimate from the window sums (a line from the node's
+  // sample, ignoring truncation), and only the promising ones are simulated exactly.
+  void expandRamps(size_t a, size_t i, int32_t index) {
     const Node from = beams_.node(index);
     for (size_t r = 0; r < kRampLengthTable.size(); ++r) {
-      const size_t n = kRampLengthTable[r];
-      if (a + i + n > b) break;
-      const double sx = s1_[i + n] - s1_[i], sxx = s2_[i + n] - s2_[i];
-      const double skx = (sj_[i + n] - sj_[i]) - (static_cast<double>(i) - 1) * sx;
-      const double c = from.cur, dn = static_cast<double>(n);
-      const double A = sxx - 2 * c * sx + dn * c * c;
-      const double B = skx - c * dn * (dn + 1) / 2;
+      const RampWindow& w = windows_[r];
+      if (!w.viable) continue;
+      const double c = from.cur, dn = kRampLengthTable[r];
+      const double A = w.sxx - 2 * c * w.sx + dn * c * c;
+      const double B = w.skx - c * dn * (dn + 1) / 2;
       const double C = dn * (dn + 1) * (2 * dn + 1) / 6;
-      const double allowance = (dn - 2) * lambda_ + dn * (4 * ema_ + 16);
       const double ideal = c + dn * B / C;
       const auto low = static_cast<int32_t>(std::floor(ideal / 16)) * 16;
       for (int32_t t : {low, low + 16}) {
         t = std::clamp(t, -32768, 32752);
         const double d = (t - c) / dn;
-        if (A - 2 * d * B + d * d * C > allowance) continue;
-        tryRamp(a, i, index, from, r, static_cast<int16_t>(t));
+        if (A - 2 * d * B + d * d * C > w.allowance) continue;
+        tryRamp(a, i, index, from, r, static_cast<int16_t>(t), 2 * w.allowance + 4 * dn);
       }
     }
   }
 
-  void tryRamp(size_t a, size_t i, int32_t index, const Node& from, size_t r, int16_t target) {
+  // Simulates the ramp as the decoder draws it; gives up once its error passes what could still win.
+  void tryRamp(size_t a, size_t i, int32_t index, const Node& from, size_t r, int16_t target, double cap) {
     const int n = kRampLengthTable[r];
-    const double limit = beams_.bound(i + n) - from.cost - 2 * lambda_;
+    const double limit = std::min(beams_.bound(i + n) - from.cost - 2 * lambda_, cap);
     const float step = audio::blockRampStep(from.cur, target, n);
     float y = from.cur;
     double error = 0;
@@ -269,6 +319,7 @@ class BlockSearch {
   Beams beams_;
   double ema_ = 0;
   std::vector<double> s1_, s2_, sj_;
+  std::array<RampWindow, 8> windows_;
 };
 
 }  // namespace
@@ -309,6 +360,23 @@ ChannelCodes searchStreamChannel(std::span<const int16_t> x, int multiplier, con
     a = b;
   }
   return out;
+}
+
+double greedyStreamError(std::span<const int16_t> x, int multiplier) {
+  const auto steps = sortedSteps(kStreamStepTable, multiplier, [](size_t v) { return static_cast<uint8_t>(v); });
+  int16_t predictor = 0;
+  double error = 0;
+  for (const int16_t sample : x) {
+    int32_t bestError = std::numeric_limits<int32_t>::max();
+    auto consider = [&](int16_t y) {
+      if (std::abs(sample - y) < bestError) bestError = std::abs(sample - y), predictor = y;
+    };
+    const int16_t from = predictor;
+    forNearSteps(steps, sample - from, 1, [&](const StepCode& s) { consider(wrap16(from + s.delta)); });
+    forNearLevels(sample, 512, -64, 63, [&](int32_t level) { consider(static_cast<int16_t>(level * 512)); });
+    error += squared(bestError);
+  }
+  return error;
 }
 
 }  // namespace tavrin::authoring

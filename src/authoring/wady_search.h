@@ -25,4 +25,8 @@ ChannelCodes searchBlockChannel(std::span<const int16_t> x, const SearchTuning& 
 // Stream coding with multiplier `multiplier`, starting from a predictor of 0: one code per sample.
 ChannelCodes searchStreamChannel(std::span<const int16_t> x, int multiplier, const SearchTuning& tuning);
 
+// The squared error of greedy stream coding (each code the best for its own sample): a quick measure of
+// how well a multiplier suits the signal.
+double greedyStreamError(std::span<const int16_t> x, int multiplier);
+
 }  // namespace tavrin::authoring
