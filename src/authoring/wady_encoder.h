@@ -4,6 +4,7 @@
 // far, so the decoded signal stays as close to the input as the format allows.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 

@@ -317,10 +317,25 @@ class BlockSearch {
   SearchTuning tuning_;
   double lambda_;
   Beams beams_;
-  double ema_ = 0;
-  std::vector<double> s1_, s2_, sj_;
+  double ema_ = 0;  // the best path's recent squared error per sample: how much error a ramp may cost
+  std::vector<double> s1_, s2_, sj_;  // prefix sums of x, x² and i·x over the segment
   std::array<RampWindow, 8> windows_;
 };
+
+// Offers the stream codes nearest to `sample` from node `index` of position i to position i + 1.
+void expandStreamNode(Beams& beams, const std::vector<StepCode>& steps, int neighbours, int32_t sample, size_t i,
+                      int32_t index) {
+  const Node from = beams.node(index);
+  auto offer = [&](int16_t y, uint8_t code) {
+    const double cost = from.cost + squared(sample - y);
+    if (cost < beams.bound(i + 1)) beams.insert(i + 1, Node{cost, cost, index, y, code, 0, 1});
+  };
+  forNearSteps(steps, sample - from.cur, neighbours,
+               [&](const StepCode& s) { offer(wrap16(from.cur + s.delta), s.code); });
+  forNearLevels(sample, 512, -64, 63, [&](int32_t level) {
+    offer(static_cast<int16_t>(level * 512), static_cast<uint8_t>(0x80 | (level & 0x7F)));
+  });
+}
 
 }  // namespace
 
@@ -338,19 +353,8 @@ ChannelCodes searchStreamChannel(std::span<const int16_t> x, int multiplier, con
     beams.reset(b - a + 1);
     beams.insert(0, Node{0, 0, -1, predictor, 0, 0});
     for (size_t i = 0; i < b - a; ++i) {
-      const int32_t sample = x[a + i];
       for (size_t slot = 0; slot < beams.count(i); ++slot) {
-        const int32_t index = beams.index(i, slot);
-        const Node from = beams.node(index);
-        auto offer = [&](int16_t y, uint8_t code) {
-          const double cost = from.cost + squared(sample - y);
-          if (cost < beams.bound(i + 1)) beams.insert(i + 1, Node{cost, cost, index, y, code, 0, 1});
-        };
-        forNearSteps(steps, sample - from.cur, tuning.neighbours,
-                     [&](const StepCode& s) { offer(wrap16(from.cur + s.delta), s.code); });
-        forNearLevels(sample, 512, -64, 63, [&](int32_t level) {
-          offer(static_cast<int16_t>(level * 512), static_cast<uint8_t>(0x80 | (level & 0x7F)));
-        });
+        expandStreamNode(beams, steps, tuning.neighbours, x[a + i], i, beams.index(i, slot));
       }
     }
     const int32_t last = beams.best(b - a);

@@ -18,7 +18,9 @@ void put32(std::vector<uint8_t>& bytes, size_t pos, uint32_t v) {
   put16(bytes, pos, static_cast<uint16_t>(v));
   put16(bytes, pos + 2, static_cast<uint16_t>(v >> 16));
 }
-void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) {
+  to.insert(to.end(), bytes.begin(), bytes.end());
+}
 
 struct HeaderFields {
   uint8_t multiplier = 0;
