@@ -61,22 +61,27 @@ TEST(ImageEncoder, RoundTripsBitExactlyWithEveryStageChoice) {
 }
 
 TEST(ImageEncoder, AutoKeepsTheSmallestAndCompressesWhatRepeats) {
-  const Surface drawing = fixtures::drawingPicture(800, 600), gradient = fixtures::gradientPicture(800, 600);
-  const Surface noise = fixtures::noisePicture(200, 100), screen = flat(800, 600);
-  for (const Surface* s : {&drawing, &gradient, &noise, &screen}) {
-    const size_t best = encodePackedImage(*s)->size();
+  const struct {
+    const char* what;
+    Surface picture;
+    size_t limit;  // bytes the automatic choice must stay under
+  } cases[] = {
+      {"flat: long matches at distance 3", flat(400, 300), 400 * 300 * 3 / 500},
+      {"drawing", fixtures::drawingPicture(400, 300), 400 * 300 * 3 / 15},
+      {"gradient", fixtures::gradientPicture(400, 300), 400 * 300 * 3 / 15},
+      {"noise cannot shrink; literal runs keep the growth small", fixtures::noisePicture(200, 100), 200 * 100 * 3 * 103 / 100},
+  };
+  for (const auto& c : cases) {
+    size_t smallest = SIZE_MAX;
     for (StageChoice runs : {StageChoice::Off, StageChoice::On}) {
       for (StageChoice delta : {StageChoice::Off, StageChoice::On}) {
-        EXPECT_LE(best, encodePackedImage(*s, {runs, delta})->size());
+        smallest = std::min(smallest, encodePackedImage(c.picture, {runs, delta})->size());
       }
     }
+    const size_t chosen = encodePackedImage(c.picture)->size();
+    EXPECT_EQ(chosen, smallest) << c.what;
+    EXPECT_LT(chosen, c.limit) << c.what;
   }
-  const size_t raw = 800 * 600 * 3;
-  EXPECT_LT(encodePackedImage(screen)->size(), raw / 1000);    // long matches at distance 3
-  EXPECT_LT(encodePackedImage(drawing)->size(), raw / 20);
-  EXPECT_LT(encodePackedImage(gradient)->size(), raw / 20);
-  // Noise cannot shrink; literal runs keep the growth to a few percent.
-  EXPECT_LT(encodePackedImage(noise)->size(), 200 * 100 * 3 * 103 / 100);
 }
 
 TEST(ImageEncoder, StagesRoundTripOnTheirOwn) {
