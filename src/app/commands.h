@@ -13,5 +13,6 @@ int runScriptCommand(Args args);
 int runImageCommand(Args args);
 int runWadyCommand(Args args);
 int runLintCommand(Args args);
+int runEffectsSheetCommand(Args args);
 
 }  // namespace tavrin::app

@@ -17,6 +17,7 @@ constexpr const char* kUsage =
     "  image encode|decode       convert pictures between PNG and the packed form (decode also reads JPEG)\n"
     "  wady encode|decode        convert sounds between WAV files and the compressed WADY form\n"
     "  lint GAME_DIR        check a game's scripts and the names they use\n"
+    "  effects-sheet OLD NEW OUT  draw every transition's frames, from picture OLD to NEW, on one sheet\n"
     "\n"
     "Run 'tavrin COMMAND --help' for the options of a command.\n";
 
@@ -32,6 +33,7 @@ constexpr Command kCommands[] = {
     {"image", tavrin::app::runImageCommand},
     {"wady", tavrin::app::runWadyCommand},
     {"lint", tavrin::app::runLintCommand},
+    {"effects-sheet", tavrin::app::runEffectsSheetCommand},
 };
 
 }  // namespace

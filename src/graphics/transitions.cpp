@@ -445,21 +445,18 @@ void sweepShape(Surface& step, int angle) {
   }
 }
 
+void clearToBlack(Surface& surface) { std::memset(surface.pixels.data(), 0, surface.pixels.size()); }
+
+// Sized once and kept: a fresh 800 × 600 surface costs its first step several ms of page faults.
 void prepareMask(Surface& mask) {
-  mask.resize(kW, kH);
-  mask.fill(0, 0, 0);
+  mask.setSizeForOverwrite(kW, kH);
+  clearToBlack(mask);
 }
 
 // The frame of a mask-map effect: old × (255 − m) + new × m, shown.
 void showMaskFrame(Run& r) {
   maskMapCrossFade(r.oldPicture, r.newPicture, r.c.buffers.maskMapSurface, r.work);
   r.showAll(r.work);
-}
-
-void releaseMasksAndShowNew(Run& r) {
-  r.c.buffers.maskMapSurface = Surface();
-  r.c.buffers.maskStepSurface = Surface();
-  r.showAll(r.newPicture);
 }
 
 // Effects 21–23: each inner step adds a growing shape in grey 16 to the mask map, so a pixel turns fully
@@ -479,7 +476,7 @@ void softGrowingMask(Run& r, void (*shape)(Surface&, int), int start, int end, i
     if (r.c.skipRequest != 0) break;
     frames = r.nextFrame(40);
   }
-  releaseMasksAndShowNew(r);
+  r.showAll(r.newPicture);
 }
 
 void softGrowingCircle(Run& r) { softGrowingMask(r, discShape, 5, 550, 5); }
@@ -494,7 +491,7 @@ void starWindow(Run& r) {
   r.startClock();
   int radius = 5, inner = 0;
   while (radius < 660) {
-    mask.fill(0, 0, 0);
+    clearToBlack(mask);
     fillStar(mask, radius, radius, (radius + inner) / 2.0, grey(static_cast<uint8_t>(std::min(radius / 2, 255))));
     showMaskFrame(r);
     if (r.c.skipRequest != 0) break;
@@ -502,7 +499,7 @@ void starWindow(Run& r) {
     inner += frames + 2;
     radius += 5 * frames;
   }
-  releaseMasksAndShowNew(r);
+  r.showAll(r.newPicture);
 }
 
 constexpr std::array<EffectInfo, kEffectCount> kEffects{{

@@ -18,11 +18,11 @@ namespace tavrin::graphics {
 
 inline constexpr int kEffectCount = 25;  // effects 0 … 24; a higher number draws nothing
 
-// Work areas of the effects, sized on first use so that no step allocates. The mask surfaces exist only
-// while a mask-map effect (21–24) runs.
+// Work areas of the effects, sized on first use and kept for the next transition, so that no step allocates
+// or touches fresh memory.
 struct TransitionBuffers {
-  Surface maskMapSurface;
-  Surface maskStepSurface;
+  Surface maskMapSurface;   // effects 21–24
+  Surface maskStepSurface;  // effects 21–23
   std::vector<uint8_t> fadeTable;  // effect 17: index old + 256 × new
 };
 

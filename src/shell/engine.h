@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "graphics/frame_clock.h"
 #include "graphics/scene.h"
 #include "graphics/surface_set.h"
+#include "graphics/transitions.h"
 #include "persist/settings_mirror.h"
 #include "persist/settings_store.h"
 #include "platform/host.h"
@@ -36,6 +38,7 @@ struct ShellState {
   int screenMode = kScreenGame;
   bool modalOpen = false;
   bool effectBusy = false;
+  bool menuLocked = false;  // the menu bar is disabled (picture scroll, movie, animation, scrolling text, backlog)
   int skipRequest = 0;  // 1 cut the running effect short; 2 a close was asked for during an effect
   int32_t idleCount = 0;
   int32_t timerCount = 0;
@@ -117,6 +120,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   persist::DefaultNames defaultNames;  // the game's, or ours
   resources::ArchiveSet archives;
   graphics::SurfaceSet surfaces;
+  graphics::TransitionBuffers transitionBuffers;  // work areas of the transitions, kept between them
+  graphics::FrameClock frameClock;  // shared by every timed display loop
   graphics::PictureBuffers pictureBuffers;
   script::Random random;
   StartupProblem startupProblem = StartupProblem::None;

@@ -35,9 +35,6 @@ StepResult Engine::commandSaveLoad(std::string_view line) { return tableResult(l
 // win_close, win_open, subtitle, sroll, flip: text-window effects and scrolling text screens.
 StepResult Engine::commandWindow(std::string_view line) { return tableResult(line); }
 
-// special: effect digit and its arguments (sepia fade and other one-off effects).
-StepResult Engine::commandSpecial(std::string_view line) { return tableResult(line); }
-
 // movie: plays a movie over the picture.
 StepResult Engine::commandMovie(std::string_view line) { return tableResult(line); }
 
@@ -47,12 +44,6 @@ StepResult Engine::commandScreen(std::string_view line) { return tableResult(lin
 
 // anim, animq: plays an animation.
 StepResult Engine::commandAnim(std::string_view line) { return tableResult(line); }
-
-// shake: shakes the window (type, amplitude 20 and period 50 by default).
-StepResult Engine::commandShake(std::string_view line) { return tableResult(line); }
-
-// scroll: scrolls a tall picture across the screen.
-StepResult Engine::commandScroll(std::string_view line) { return tableResult(line); }
 
 // se, seloop, seoff: sound effects.
 StepResult Engine::commandSound(std::string_view line) { return tableResult(line); }

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "graphics/blend.h"
+#include "graphics/transitions.h"
 #include "shell/engine.h"
 
 namespace tavrin::shell {
@@ -57,10 +58,10 @@ void Engine::buildBackSurface() {
   game.vars.s(21) = game.vars.s(4) == 0 ? 550 : 600;
 }
 
-// Until the transitions arrive every effect is a cut.
 void Engine::runTransition(int effect) {
-  graphics::copySurface(host.windowContents(), surfaces.backSurface);
-  host.present();
+  graphics::TransitionContext context{host, surfaces, game.vars, random, shell.skipRequest, shell.modalOpen,
+                                      shell.effectBusy, {mirror.gMode, shell.skipLevel}, transitionBuffers, frameClock};
+  graphics::runTransition(context, effect);
 }
 
 void Engine::repaint() {

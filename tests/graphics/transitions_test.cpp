@@ -166,7 +166,6 @@ TEST(Transitions, EveryEffectEndsOnTheNewPictureAfterItsFramesAndDuration) {
     EXPECT_TRUE(rig.window().pixels == newPicture().pixels) << "effect " << e.effect;
     EXPECT_EQ(rig.vars.s(19), 0) << "effect " << e.effect;
     EXPECT_FALSE(rig.modalOpen || rig.effectBusy) << "effect " << e.effect;
-    EXPECT_TRUE(rig.buffers.maskMapSurface.empty() && rig.buffers.maskStepSurface.empty()) << "effect " << e.effect;
   }
 }
 
@@ -217,7 +216,6 @@ TEST(Transitions, AClickCutsTheEffectShortAndShowsTheNewPictureAtOnce) {
       // The click is taken at the next pump; a frame-clock step pumps before its wait, so it can take two.
       EXPECT_LE(outcome.duration, e.duration / 2 + 2 * effectPeriodMs(e.effect)) << "effect " << e.effect;
     }
-    EXPECT_TRUE(rig.buffers.maskMapSurface.empty()) << "effect " << e.effect;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/font_service.h"
@@ -28,7 +29,7 @@ class HeadlessHost final : public Host {
   bool askOkCancel(const std::string& text, const std::string& caption) override;
 
   void setTitle(const std::string& title) override { title_ = title; }
-  void setWindowPosition(int x, int y) override {}
+  void setWindowPosition(int x, int y) override { windowPositions_.push_back({x, y}); }
   ScreenSize screenSize() override { return {1920, 1080}; }
   bool soundDeviceAvailable() override { return false; }
   FontService& fonts() override;
@@ -37,6 +38,8 @@ class HeadlessHost final : public Host {
   const std::vector<std::string>& messages() const { return messages_; }
   const std::string& title() const { return title_; }
   int presentCount() const { return presentCount_; }
+  // Every position the window was moved to, in order.
+  const std::vector<std::pair<int, int>>& windowPositions() const { return windowPositions_; }
   // Input events (other than answers to questions) still to come.
   bool hasPendingInput() const;
 
@@ -53,6 +56,7 @@ class HeadlessHost final : public Host {
   std::vector<std::string> messages_;
   std::string title_;
   int presentCount_ = 0;
+  std::vector<std::pair<int, int>> windowPositions_;
   std::unique_ptr<FontService> fonts_;
 };
 

@@ -1,0 +1,190 @@
+// The timed screen commands: picture scrolling, window shaking and the effects of `special`.
+#include <algorithm>
+#include <array>
+
+#include "graphics/frame_clock.h"
+#include "graphics/scene.h"
+#include "graphics/transitions.h"
+#include "shell/engine.h"
+
+namespace tavrin::shell {
+namespace {
+
+using script::StepResult;
+
+constexpr int kViewWidth = graphics::kScreenWidth;
+constexpr int kViewHeight = graphics::kScreenHeight;
+
+struct ScrollArguments {
+  std::string name;
+  int32_t direction = 0, period = 0, effect = 0;
+};
+
+// name,direction,period,effect; a missing number is 0.
+ScrollArguments parseScrollArguments(std::string_view text) {
+  ScrollArguments a;
+  size_t comma = text.find(',');
+  a.name = std::string(text.substr(0, comma));
+  int32_t* numbers[] = {&a.direction, &a.period, &a.effect};
+  for (int32_t* number : numbers) {
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+    *number = script::parseDecimal(text);
+    comma = text.find(',');
+  }
+  return a;
+}
+
+// Where the view starts, which way it moves and how far.
+struct ScrollPath {
+  int x = 0, y = 0, dx = 0, dy = 0, distance = 0;
+};
+
+// Direction 0 up from the bottom, 1 right, 2 down from the top, 3 left from the right edge; others stay.
+// A picture smaller than the screen does not move.
+ScrollPath scrollPath(int32_t direction, int width, int height) {
+  const int across = width - kViewWidth, down = height - kViewHeight;
+  ScrollPath path;
+  switch (direction) {
+    case 0: path = {0, down, 0, -1, down}; break;
+    case 1: path = {0, 0, 1, 0, across}; break;
+    case 2: path = {0, 0, 0, 1, down}; break;
+    case 3: path = {across, 0, -1, 0, across}; break;
+    default: break;
+  }
+  path.x = std::max(path.x, 0);
+  path.y = std::max(path.y, 0);
+  path.distance = std::max(path.distance, 0);
+  return path;
+}
+
+// The 800 × 600 view of `picture` at (x, y); what lies outside the picture is black.
+void copyView(graphics::Surface& dest, const graphics::Surface& picture, int x, int y) {
+  if (x < 0 || y < 0 || x + kViewWidth > picture.width || y + kViewHeight > picture.height) dest.fill(0, 0, 0);
+  graphics::copyRect(dest, 0, 0, picture, x, y, kViewWidth, kViewHeight);
+}
+
+struct ShakeArguments {
+  int32_t type = 0, amplitude = 20, delay = 50;
+};
+
+// type[,amplitude[,delay]] at offset 7; the first comma counts up to offset 49, the second up to 50.
+ShakeArguments parseShakeArguments(std::string_view line) {
+  auto commaUpTo = [&](size_t from, size_t last) {
+    for (size_t i = from; i <= last && i < line.size(); ++i) {
+      if (line[i] == ',') return i;
+    }
+    return std::string_view::npos;
+  };
+  ShakeArguments a;
+  a.type = script::parseDecimal(script::commandArgument(line, script::kCmdShake));
+  const size_t first = commaUpTo(static_cast<size_t>(script::kCommandTable[script::kCmdShake].argumentOffset), 49);
+  if (first == std::string_view::npos) return a;
+  a.amplitude = script::parseDecimal(line.substr(first + 1));
+  const size_t second = commaUpTo(first + 1, 50);
+  if (second != std::string_view::npos) a.delay = script::parseDecimal(line.substr(second + 1));
+  return a;
+}
+
+struct Offset {
+  int x = 0, y = 0;
+};
+
+// Shake type 2's directions by (random AND 7): 0 up, then clockwise in steps of 45°.
+constexpr std::array<Offset, 8> kShakeDirections{
+    {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
+
+// Type 0 moves the window down when bit 1 of p is set and up otherwise, type 1 the same sideways.
+bool shakeOffset(int32_t type, int p, script::Random& random, Offset& out) {
+  const int signedP = (p & 2) != 0 ? p : -p;
+  switch (type) {
+    case 0: out = {0, signedP}; return true;
+    case 1: out = {signedP, 0}; return true;
+    case 2: {
+      const Offset d = kShakeDirections[static_cast<size_t>(random.next() & 7)];
+      out = {d.x * p, d.y * p};
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// The sepia fade: the scene turns sepia and the window fades to it.
+void sepiaFade(Engine& e) {
+  graphics::SurfaceSet& s = e.surfaces;
+  e.shell.modalOpen = true;
+  // Fade from what the window shows; previousSurface may still hold the picture before the last show.
+  graphics::copySurface(s.previousSurface, s.backSurface);
+  graphics::applySceneFilter(s.sceneSurface, 2, 0);
+  graphics::copySurface(s.backSurface, s.sceneSurface);
+  graphics::TransitionContext context{e.host, s, e.game.vars, e.random, e.shell.skipRequest, e.shell.modalOpen,
+                                      e.shell.effectBusy, {}, e.transitionBuffers, e.frameClock};
+  graphics::fadeToBackSurface(context);
+  e.shell.modalOpen = false;
+}
+
+}  // namespace
+
+// scroll name,direction,period,effect: brings the view at the start of a large picture on with the effect,
+// then moves it one pixel per period, straight from the picture to the window.
+StepResult Engine::commandScroll(std::string_view line) {
+  const ScrollArguments a = parseScrollArguments(script::commandArgument(line, script::kCmdScroll));
+  shell.menuLocked = true;
+  graphics::Surface picture;
+  if (!graphics::loadGraphic(archives, a.name, picture, pictureBuffers)) {
+    shell.menuLocked = false;
+    return StepResult::EndStep;
+  }
+  const int screenModeBefore = shell.screenMode;
+  shell.screenMode = kScreenPictureScroll;
+  const ScrollPath path = scrollPath(a.direction, picture.width, picture.height);
+  graphics::copySurface(surfaces.previousSurface, surfaces.backSurface);
+  copyView(surfaces.backSurface, picture, path.x, path.y);
+  runTransition(a.effect);
+  graphics::startFrameClock(host, frameClock);
+  shell.modalOpen = shell.effectBusy = true;
+  shell.skipRequest = 0;
+  const uint32_t period = static_cast<uint32_t>(std::max(a.period, 0));
+  for (int progress = 0; progress < path.distance;
+       progress += static_cast<int>(graphics::nextFrame(host, frameClock, period))) {
+    copyView(host.windowContents(), picture, path.x + progress * path.dx, path.y + progress * path.dy);
+    host.present();
+    host.pumpEvents();
+    if (shell.skipRequest != 0) break;
+  }
+  shell.modalOpen = shell.effectBusy = false;
+  copyView(surfaces.backSurface, picture, path.x + path.distance * path.dx, path.y + path.distance * path.dy);
+  graphics::copySurface(host.windowContents(), surfaces.backSurface);
+  host.present();
+  shell.screenMode = screenModeBefore;
+  shell.menuLocked = false;
+  askDeferredClose();
+  return StepResult::EndStep;
+}
+
+// shake type[,amplitude[,delay]]: moves the main window by p = amplitude, amplitude − 2, … (less when frames
+// are skipped), one move per period of `delay` ms, then puts it back.
+StepResult Engine::commandShake(std::string_view line) {
+  const ShakeArguments a = parseShakeArguments(line);
+  const int left = mirror.left, top = mirror.top;
+  const uint32_t delay = static_cast<uint32_t>(std::max(a.delay, 0));
+  graphics::startFrameClock(host, frameClock);
+  for (int p = a.amplitude; p >= 1; p -= 2 * static_cast<int>(graphics::nextFrame(host, frameClock, delay))) {
+    Offset offset;
+    if (shakeOffset(a.type, p, random, offset)) host.setWindowPosition(left + offset.x, top + offset.y);
+  }
+  host.setWindowPosition(left, top);
+  return StepResult::EndStep;
+}
+
+// special d…: one-off screen effects chosen by the first character of the argument.
+StepResult Engine::commandSpecial(std::string_view line) {
+  const std::string_view argument = script::commandArgument(line, script::kCmdSpecial);
+  const char digit = argument.empty() ? '\0' : argument[0];
+  // "0" white flash, "1" fixed window shake, "2" letterbox darkening, "5" credits roll and "6" completion
+  // percentage join with the text window's effects; "3" and "4" name the sepia fade.
+  if (digit == '3' || digit == '4') sepiaFade(*this);
+  return StepResult::EndStep;
+}
+
+}  // namespace tavrin::shell
