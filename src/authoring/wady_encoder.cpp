@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "authoring/wady_search.h"
 
@@ -18,6 +19,7 @@ constexpr int kCoarseMultipliers[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24, 3
 // The multiplier search listens to at most this many samples per channel, in evenly spaced excerpts.
 constexpr size_t kProbeExcerpt = 4096;
 constexpr size_t kProbeExcerpts = 64;
+constexpr size_t kBeamProbeExcerpts = 16;
 
 void put16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
@@ -76,44 +78,72 @@ std::vector<uint8_t> encodeBlockData(const PcmAudio& pcm, const WadyEncodeOption
 }
 
 // Evenly spaced excerpts of a channel, so choosing M costs the same for a long piece as for a short one.
-std::vector<int16_t> probeOf(std::span<const int16_t> x) {
-  if (x.size() <= kProbeExcerpt * kProbeExcerpts) return {x.begin(), x.end()};
+std::vector<int16_t> probeOf(std::span<const int16_t> x, size_t excerpts) {
+  if (x.size() <= kProbeExcerpt * excerpts) return {x.begin(), x.end()};
   std::vector<int16_t> probe;
-  const size_t stride = (x.size() - kProbeExcerpt) / (kProbeExcerpts - 1);
-  for (size_t k = 0; k < kProbeExcerpts; ++k) {
+  const size_t stride = (x.size() - kProbeExcerpt) / (excerpts - 1);
+  for (size_t k = 0; k < excerpts; ++k) {
     const auto start = x.begin() + static_cast<ptrdiff_t>(k * stride);
     probe.insert(probe.end(), start, start + kProbeExcerpt);
   }
   return probe;
 }
 
-double greedyError(const std::vector<std::vector<int16_t>>& probes, int multiplier) {
+using Probes = std::vector<std::vector<int16_t>>;
+
+Probes probesOf(const std::vector<std::vector<int16_t>>& channels, size_t excerpts) {
+  Probes probes;
+  for (const auto& x : channels) probes.push_back(probeOf(x, excerpts));
+  return probes;
+}
+
+double greedyError(const Probes& probes, int multiplier) {
   double error = 0;
   for (const auto& probe : probes) error += greedyStreamError(probe, multiplier);
   return error;
 }
 
-// The M whose greedy coding of the probes has the least error: the best of a coarse grid, then the
+double beamError(const Probes& probes, int multiplier, int beamWidth) {
+  double error = 0;
+  for (const auto& probe : probes) error += searchStreamChannel(probe, multiplier, {beamWidth}).squaredError;
+  return error;
+}
+
+// The candidate with the least error; `errors` remembers what was measured.
+template <class Measure>
+int leastError(std::span<const int> candidates, std::map<int, double>& errors, Measure&& measure) {
+  for (int m : candidates) {
+    if (m >= 1 && m <= 255 && !errors.count(m)) errors[m] = measure(m);
+  }
+  return std::min_element(errors.begin(), errors.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
+// Greedy coding of many excerpts finds the region of the best M cheaply: the best of a coarse grid, then
 // integers between its grid neighbours.
-int chooseMultiplier(const std::vector<std::vector<int16_t>>& channels) {
-  std::vector<std::vector<int16_t>> probes;
-  for (const auto& x : channels) probes.push_back(probeOf(x));
-  const int count = static_cast<int>(std::size(kCoarseMultipliers));
-  int bestIndex = 0;
-  double bestError = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < count; ++i) {
-    const double error = greedyError(probes, kCoarseMultipliers[i]);
-    if (error < bestError) bestError = error, bestIndex = i;
-  }
-  int best = kCoarseMultipliers[bestIndex];
-  const int low = bestIndex > 0 ? kCoarseMultipliers[bestIndex - 1] + 1 : 1;
-  const int high = bestIndex + 1 < count ? kCoarseMultipliers[bestIndex + 1] - 1 : 255;
-  const int stride = std::max(1, (high - low) / 8);
-  for (int m = low; m <= high; m += stride) {
-    const double error = m == best ? bestError : greedyError(probes, m);
-    if (error < bestError) bestError = error, best = m;
-  }
-  return best;
+int greedyMultiplier(const Probes& probes) {
+  std::map<int, double> errors;
+  auto measure = [&](int m) { return greedyError(probes, m); };
+  const int coarse = leastError(kCoarseMultipliers, errors, measure);
+  const auto* at = std::find(std::begin(kCoarseMultipliers), std::end(kCoarseMultipliers), coarse);
+  const int low = at == std::begin(kCoarseMultipliers) ? 1 : *(at - 1) + 1;
+  const int high = at + 1 == std::end(kCoarseMultipliers) ? 255 : *(at + 1) - 1;
+  std::vector<int> between;
+  for (int m = low; m <= high; m += std::max(1, (high - low) / 8)) between.push_back(m);
+  return leastError(between, errors, measure);
+}
+
+// The beam search plans around steps too small for a jump, so it does best with a somewhat larger M
+// than greedy coding (measured up to 1.5 times). The final choice is the beam's own, on fewer excerpts.
+int chooseMultiplier(const std::vector<std::vector<int16_t>>& channels, int beamWidth) {
+  const int greedy = greedyMultiplier(probesOf(channels, kProbeExcerpts));
+  const Probes probes = probesOf(channels, kBeamProbeExcerpts);
+  std::map<int, double> errors;
+  auto measure = [&](int m) { return beamError(probes, m, beamWidth); };
+  std::vector<int> around;
+  for (int eighths : {6, 8, 10, 12, 14, 16}) around.push_back((greedy * eighths + 4) / 8);
+  const int best = leastError(around, errors, measure);
+  const int neighbours[] = {best - 1, best + 1};
+  return leastError(neighbours, errors, measure);
 }
 
 // The decoder's predictors when it reaches frame `loopFrame`, found by decoding up to there.
@@ -135,7 +165,7 @@ std::vector<uint8_t> encodeStreamData(const PcmAudio& pcm, const WadyEncodeOptio
                                       WadyEncodeStats& stats) {
   std::vector<std::vector<int16_t>> channels;
   for (size_t c = 0; c < pcm.channels; ++c) channels.push_back(channelOf(pcm, c));
-  const int multiplier = options.multiplier > 0 ? options.multiplier : chooseMultiplier(channels);
+  const int multiplier = options.multiplier > 0 ? options.multiplier : chooseMultiplier(channels, options.beamWidth);
   std::vector<uint8_t> data(pcm.samples.size());
   for (size_t c = 0; c < pcm.channels; ++c) {
     const ChannelCodes codes = searchStreamChannel(channels[c], multiplier, SearchTuning{options.beamWidth});

@@ -361,6 +361,7 @@ TEST(WadyEncoder, StreamLoopPointCarriesTheDecoderState) {
   const uint32_t loopFrame = 10000;
   authoring::WadyEncodeOptions options;
   options.loopStartFrame = loopFrame;
+  options.multiplier = 8;
   std::vector<uint8_t> file;
   ASSERT_EQ(authoring::encodeWady(pcm, WadyCoding::Stream, options, file), "");
   const auto whole = decodeWadyFile(file, WadyCoding::Stream);
