@@ -6,6 +6,8 @@
 
 #include "app/cli.h"
 #include "app/state_dump.h"
+#include "audio/mixer.h"
+#include "audio/wav_file.h"
 #include "graphics/png_io.h"
 #include "persist/atomic_file.h"
 #include "persist/settings_store.h"
@@ -31,6 +33,8 @@ constexpr const char* kPlayUsage =
     "  --seed N                seed the random generator with N instead of the clock\n"
     "  --screenshot MS:FILE    save the window contents as PNG when the clock passes MS (repeatable)\n"
     "  --dump-state FILE       write the engine state as JSON when the run ends\n"
+    "  --audio-capture FILE    headless: write what the sound device mixed as a WAV file\n"
+    "                          (16-bit stereo, 22050 Hz)\n"
     "\n"
     "A headless run without --run-for ends once the replay is used up and the script has ended or\n"
     "waits for the player.\n"
@@ -53,6 +57,7 @@ struct PlayOptions {
   std::optional<uint32_t> seed;
   std::vector<Screenshot> screenshots;
   std::string dumpFile;
+  std::string audioCaptureFile;
 };
 
 std::optional<uint32_t> parseCount(const std::string& text) {
@@ -87,6 +92,8 @@ std::string readOptions(const ParsedArgs& args, PlayOptions& out) {
   std::stable_sort(out.screenshots.begin(), out.screenshots.end(),
                    [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
   out.dumpFile = args.value("--dump-state").value_or("");
+  out.audioCaptureFile = args.value("--audio-capture").value_or("");
+  if (!out.audioCaptureFile.empty() && !out.headless) return "--audio-capture needs --headless";
   return "";
 }
 
@@ -144,6 +151,17 @@ bool headlessRunOver(const platform::Host& host, const shell::Engine& engine, co
   return !static_cast<const platform::HeadlessHost&>(host).hasPendingInput() && engine.idleUntilInput();
 }
 
+void writeAudioCapture(const platform::HeadlessHost& host, const PlayOptions& options) {
+  audio::PcmAudio pcm;
+  pcm.channels = 2;
+  pcm.sampleRate = audio::kDeviceRate;
+  pcm.samples = host.capturedAudio();
+  std::string error;
+  if (!persist::writeFileAtomic(options.audioCaptureFile, audio::buildWav(pcm), &error)) {
+    std::fprintf(stderr, "tavrin play: %s\n", error.c_str());
+  }
+}
+
 int playGame(const PlayOptions& options) {
   auto lock = platform::acquireInstanceLock(options.configDir.string(), kInstanceLockName);
   if (!lock) return 1;
@@ -155,6 +173,7 @@ int playGame(const PlayOptions& options) {
     error = std::string(e.what()) + " (try --headless)";
   }
   if (!host) return usageError("play", error);
+  if (!options.audioCaptureFile.empty()) static_cast<platform::HeadlessHost&>(*host).captureAudio(true);
   persist::SettingsStore settings(options.configDir / "settings.ini");
   shell::Engine engine(*host, settings, {options.gameDir, options.seed});
   RunClock clock(*host, options);
@@ -169,6 +188,7 @@ int playGame(const PlayOptions& options) {
   if (!options.dumpFile.empty() && !persist::writeFileAtomic(options.dumpFile, dumpState(engine), &error)) {
     std::fprintf(stderr, "tavrin play: %s\n", error.c_str());
   }
+  if (!options.audioCaptureFile.empty()) writeAudioCapture(static_cast<platform::HeadlessHost&>(*host), options);
   return engine.startupProblem == shell::StartupProblem::None ? 0 : 2;
 }
 
@@ -177,7 +197,7 @@ int playGame(const PlayOptions& options) {
 int runPlayCommand(Args args) {
   auto parsed = parseArgs(args,
                           {{"--config-dir"}, {"--headless", false}, {"--input"}, {"--run-for"}, {"--seed"},
-                           {"--screenshot"}, {"--dump-state"}},
+                           {"--screenshot"}, {"--dump-state"}, {"--audio-capture"}},
                           "play");
   if (!parsed) return 2;
   if (parsed->help) {

@@ -74,6 +74,11 @@ class Host {
   virtual void setWindowPosition(int x, int y) = 0;
   virtual ScreenSize screenSize() = 0;
   virtual bool soundDeviceAvailable() = 0;
+  // Opens the sound device for 16-bit stereo at `sampleRate` Hz; the host then calls `render` for
+  // each block of frames it needs (from its audio thread, or on virtual time). False without a device.
+  using AudioRender = std::function<void(int16_t* out, size_t frames)>;
+  virtual bool openAudio(int sampleRate, AudioRender render) = 0;
+  virtual void closeAudio() = 0;
   // Faces, glyph bitmaps and ordinary text output; made on first use.
   virtual FontService& fonts() = 0;
 

@@ -33,6 +33,11 @@ StepResult Engine::commandSeoff(std::string_view line) {
   return StepResult::Continue;
 }
 
+void Engine::setMusicMode(int mode) {
+  music.setMusicMode(musicNumbers(), mode, mirror.bgm);
+  settings.writeInt(persist::kMainSection, "BGM", mode);
+}
+
 StepResult Engine::commandMusic(std::string_view line) {
   music.setMusic(musicNumbers(), script::parseDecimal(script::commandArgument(line, script::kCmdMusic)));
   return StepResult::Continue;

@@ -158,6 +158,7 @@ void Engine::runFirstTick() {
   game.script.callDepth = 0;
   game.script.currentScriptName = "main";
   loadScript("main", script::LoadMode::Run);
+  openSoundDevice();
   shell.firstTick = false;
 }
 
@@ -194,10 +195,14 @@ bool Engine::idleUntilInput() const {
 
 void Engine::timerTick() {
   ++shell.timerCount;
-  if (--shell.cdCheckCountdown < 0) shell.cdCheckCountdown = 10;
+  music.musicTick();
+  if (--shell.cdCheckCountdown < 0) {
+    shell.cdCheckCountdown = 10;
+    music.cdLoopCheck(game.vars.s(5));
+  }
   if (shell.modalOpen || shell.screenMode != kScreenGame) return;
   if (game.text.choiceKind != 0) return;
-  game.text.voiceWait = false;  // no voice plays without a sound device
+  if (!sound.isVoicePlaying()) game.text.voiceWait = false;
   if (game.text.waitTicks > 0) {
     --game.text.waitTicks;
     return;
@@ -249,7 +254,10 @@ void Engine::askDeferredClose() {
   shell.skipRequest = 0;
 }
 
-void Engine::formDestroy() {}
+void Engine::formDestroy() {
+  music.stopMusic();
+  host.closeAudio();
+}
 
 void Engine::onCloseRequest() { close(); }
 
@@ -261,10 +269,15 @@ void Engine::onMouseMove(int x, int y) {
 // The game screen's part of mouse-down routing; the other screens and overlays join as they arrive.
 void Engine::onMouseDown(platform::MouseButton button, int x, int y) {
   if (shell.effectBusy) {
+    sound.stopVoice();
     shell.skipRequest = 1;
     return;
   }
-  if (shell.modalOpen || shell.screenMode != kScreenGame) return;
+  if (shell.modalOpen) return;
+  if (button == platform::MouseButton::Left && game.script.clickWaitKind != 4 && shell.clickDebounce < 3) {
+    sound.stopVoice();
+  }
+  if (shell.screenMode != kScreenGame) return;
   if (button == platform::MouseButton::Left && game.text.choiceKind == 0) endClickWait();
   shell.clickDebounce = 10;
 }

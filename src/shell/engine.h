@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "audio/mixer.h"
+#include "audio/music.h"
+#include "audio/sound_system.h"
 #include "graphics/frame_clock.h"
 #include "graphics/scene.h"
 #include "graphics/surface_set.h"
@@ -92,6 +95,9 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   // Called by `gra` after its picture is shown: takes up a close refused during an effect.
   void askDeferredClose();
 
+  // The music mode ("BGM": 0 archive, 1 off, 2 CD); the requested piece plays in the new mode.
+  void setMusicMode(int mode);
+
   // The composition pipeline: rebuild the picture from the scene and bring it on with a transition.
   void show(int effect);
   // Builds backSurface from sceneSurface and the text window layer.
@@ -122,12 +128,18 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   graphics::SurfaceSet surfaces;
   graphics::TransitionBuffers transitionBuffers;  // work areas of the transitions, kept between them
   graphics::FrameClock frameClock;  // shared by every timed display loop
+  audio::Mixer mixer;
+  audio::SoundSystem sound{mixer, archives, mirror};
+  audio::MusicPlayer music{mixer, sound, archives, mirror, options.gameDir, framePacer()};
   graphics::PictureBuffers pictureBuffers;
   script::Random random;
   StartupProblem startupProblem = StartupProblem::None;
 
  private:
   persist::StartupGeometry startupGeometry();
+  audio::FramePacer framePacer();
+  void openSoundDevice();
+  audio::MusicNumbers musicNumbers() { return {game.vars.s(3), game.vars.s(5)}; }
   void initialiseEngine();
   void initialiseVariables();
   void runFirstTick();
@@ -204,7 +216,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   script::StepResult commandAnim(std::string_view line);
   script::StepResult commandShake(std::string_view line);
   script::StepResult commandScroll(std::string_view line);
-  script::StepResult commandSound(std::string_view line);
+  script::StepResult commandSe(std::string_view line);
+  script::StepResult commandSeoff(std::string_view line);
   script::StepResult commandObject(std::string_view line);
 
   bool closed_ = false;

@@ -17,14 +17,7 @@ StepResult tableResult(std::string_view line) {
 // Writes the progress flags, seen marks and global values to the global files.
 void Engine::saveGlobalData() {}
 
-// music: requests background music piece n (S003) and plays it in the current music mode.
-StepResult Engine::commandMusic(std::string_view line) {
-  game.vars.s(3) = script::parseDecimal(script::commandArgument(line, script::kCmdMusic));
-  return StepResult::Continue;
-}
 
-// voice: plays the named voice and writes its marker into the message log.
-StepResult Engine::commandVoice(std::string_view line) { return tableResult(line); }
 
 // select, clickmap, switch: list choices, click maps and condition switches.
 StepResult Engine::commandChoice(std::string_view line) { return tableResult(line); }
@@ -45,8 +38,6 @@ StepResult Engine::commandScreen(std::string_view line) { return tableResult(lin
 // anim, animq: plays an animation.
 StepResult Engine::commandAnim(std::string_view line) { return tableResult(line); }
 
-// se, seloop, seoff: sound effects.
-StepResult Engine::commandSound(std::string_view line) { return tableResult(line); }
 
 // obj_: sprite objects.
 StepResult Engine::commandObject(std::string_view line) { return tableResult(line); }

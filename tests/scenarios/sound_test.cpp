@@ -125,6 +125,18 @@ TEST_F(Sound, MusicPlaysOnceForTwoRequestsAndStopsOnZero) {
   EXPECT_LT(level(captured(), frameAt(2300), frameAt(3000)), 1);
 }
 
+TEST_F(Sound, MusicRequestedWhileOffStartsWhenTheModeTurnsItOn) {
+  run("*music 3\n", 1000, "[Software\\Korvadelle\\ZENFO]\nBGM=1\n");
+  EXPECT_EQ(game->engine.game.vars.s(3), 3);
+  EXPECT_EQ(game->engine.game.vars.s(5), 0);
+  EXPECT_LT(level(captured(), 0, frameAt(1000)), 1);
+  game->engine.setMusicMode(0);
+  game->runUntil(2500);
+  EXPECT_EQ(game->engine.game.vars.s(5), 3);
+  EXPECT_GT(level(captured(), frameAt(1500), frameAt(2400)), 300);
+  EXPECT_EQ(game->settings.readInt(persist::kMainSection, "BGM", -1), 0);
+}
+
 // A one-second piece whose codes end exactly at the second boundary, looping from 0: what the device
 // mixes is the decoded piece over and over, sample for sample.
 TEST_F(Sound, MusicLoopsAtTheLoopPointWithTheHeadersPredictors) {

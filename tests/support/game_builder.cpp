@@ -66,9 +66,20 @@ graphics::Surface solidPicture(int width, int height, uint8_t blue, uint8_t gree
   return s;
 }
 
-HeadlessGame::HeadlessGame(const std::filesystem::path& gameDir, const std::string& replay, uint32_t seed)
+namespace {
+
+std::filesystem::path settingsFile(const ScratchDir& dir, const std::string& ini) {
+  const std::filesystem::path file = dir.path() / "settings.ini";
+  if (!ini.empty()) std::ofstream(file) << ini;
+  return file;
+}
+
+}  // namespace
+
+HeadlessGame::HeadlessGame(const std::filesystem::path& gameDir, const std::string& replay, uint32_t seed,
+                           const std::string& settingsIni)
     : host(replayEvents(replay)),
-      settings(configDir.path() / "settings.ini"),
+      settings(settingsFile(configDir, settingsIni)),
       engine(host, settings, {gameDir, seed}) {
   engine.formCreate();
 }

@@ -44,7 +44,9 @@ graphics::Surface solidPicture(int width, int height, uint8_t blue, uint8_t gree
 
 // An engine on the headless host, run in-process.
 struct HeadlessGame {
-  HeadlessGame(const std::filesystem::path& gameDir, const std::string& replay = "", uint32_t seed = 1);
+  // `settingsIni` is the text of the player's settings file before start-up.
+  HeadlessGame(const std::filesystem::path& gameDir, const std::string& replay = "", uint32_t seed = 1,
+               const std::string& settingsIni = "");
 
   // Runs the main loop until the engine closes or the virtual clock reaches `ms`.
   void runUntil(uint32_t ms);

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_host.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/fonts/freetype_font_service.h"
@@ -10,7 +11,31 @@ HeadlessHost::HeadlessHost(std::vector<ReplayEvent> events) : pending_(events.be
 
 void HeadlessHost::sleep(uint32_t ms) {
   now_ += ms;
+  renderAudioUntil(now_);
   clockAdvanced(now_);
+}
+
+bool HeadlessHost::openAudio(int sampleRate, AudioRender render) {
+  audio_ = std::move(render);
+  audioRate_ = sampleRate;
+  audioFrames_ = 0;
+  audioOpenedAt_ = now_;
+  return true;
+}
+
+void HeadlessHost::closeAudio() { audio_ = nullptr; }
+
+// The device consumes sampleRate frames per second of virtual time, mixed as the clock passes.
+void HeadlessHost::renderAudioUntil(uint32_t now) {
+  if (!audio_) return;
+  const uint64_t due = static_cast<uint64_t>(now - audioOpenedAt_) * static_cast<uint64_t>(audioRate_) / 1000;
+  while (audioFrames_ < due) {
+    const size_t frames = static_cast<size_t>(std::min<uint64_t>(due - audioFrames_, 4096));
+    block_.resize(frames * 2);
+    audio_(block_.data(), frames);
+    if (captureAudio_) captured_.insert(captured_.end(), block_.begin(), block_.end());
+    audioFrames_ += frames;
+  }
 }
 
 void HeadlessHost::pumpEvents() {

@@ -31,7 +31,14 @@ class HeadlessHost final : public Host {
   void setTitle(const std::string& title) override { title_ = title; }
   void setWindowPosition(int x, int y) override { windowPositions_.push_back({x, y}); }
   ScreenSize screenSize() override { return {1920, 1080}; }
-  bool soundDeviceAvailable() override { return false; }
+  // A virtual sound device: it always exists and mixes on virtual time.
+  bool soundDeviceAvailable() override { return true; }
+  bool openAudio(int sampleRate, AudioRender render) override;
+  void closeAudio() override;
+  // Keep what the device mixed, 16-bit stereo at its rate, for listening to a run.
+  void captureAudio(bool on) { captureAudio_ = on; }
+  const std::vector<int16_t>& capturedAudio() const { return captured_; }
+  int audioRate() const { return audioRate_; }
   FontService& fonts() override;
 
   // What the run showed, for tests and the state dump.
@@ -45,6 +52,7 @@ class HeadlessHost final : public Host {
 
  private:
   void deliver(const ReplayEvent& event);
+  void renderAudioUntil(uint32_t now);
   bool takeAnswer();
 
   uint32_t now_ = 0;
@@ -57,6 +65,13 @@ class HeadlessHost final : public Host {
   std::string title_;
   int presentCount_ = 0;
   std::vector<std::pair<int, int>> windowPositions_;
+  AudioRender audio_;
+  int audioRate_ = 0;
+  uint64_t audioFrames_ = 0;     // frames mixed since the device opened
+  uint32_t audioOpenedAt_ = 0;
+  bool captureAudio_ = false;
+  std::vector<int16_t> captured_;
+  std::vector<int16_t> block_;
   std::unique_ptr<FontService> fonts_;
 };
 

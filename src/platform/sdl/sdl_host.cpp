@@ -64,6 +64,8 @@ struct SdlHost::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  SDL_AudioDeviceID audioDevice = 0;
+  Host::AudioRender audioRender;
 
   void release() {
     if (texture) SDL_DestroyTexture(texture);
@@ -109,6 +111,7 @@ SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {
 }
 
 SdlHost::~SdlHost() {
+  closeAudio();
   impl_->release();
   SDL_Quit();
 }
@@ -205,6 +208,38 @@ ScreenSize SdlHost::screenSize() {
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
   return {mode.w, mode.h};
+}
+
+namespace {
+
+void audioCallback(void* userdata, Uint8* stream, int length) {
+  auto* render = static_cast<Host::AudioRender*>(userdata);
+  (*render)(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(length) / 4);
+}
+
+}  // namespace
+
+// SDL converts from 16-bit stereo at `sampleRate` to whatever the device runs at.
+bool SdlHost::openAudio(int sampleRate, AudioRender render) {
+  closeAudio();
+  if (!soundDeviceAvailable()) return false;
+  impl_->audioRender = std::move(render);
+  SDL_AudioSpec want{};
+  want.freq = sampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = audioCallback;
+  want.userdata = &impl_->audioRender;
+  impl_->audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (impl_->audioDevice == 0) return false;
+  SDL_PauseAudioDevice(impl_->audioDevice, 0);
+  return true;
+}
+
+void SdlHost::closeAudio() {
+  if (impl_->audioDevice != 0) SDL_CloseAudioDevice(impl_->audioDevice);
+  impl_->audioDevice = 0;
 }
 
 bool SdlHost::soundDeviceAvailable() {

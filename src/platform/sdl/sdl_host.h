@@ -32,6 +32,8 @@ class SdlHost final : public Host {
   void setWindowPosition(int x, int y) override;
   ScreenSize screenSize() override;
   bool soundDeviceAvailable() override;
+  bool openAudio(int sampleRate, AudioRender render) override;
+  void closeAudio() override;
   FontService& fonts() override;
 
  private:
