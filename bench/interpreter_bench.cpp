@@ -31,16 +31,22 @@ std::string generatedScript(size_t bytes) {
   return text + "\\\n";
 }
 
+// Only the interpreter's steps are timed: the game starts once, its virtual sound device is closed, and
+// each iteration reads the script again from its start.
 void BM_InterpreterThroughput(benchmark::State& state) {
   fixtures::ScratchDir dir;
   const std::string script = generatedScript(200 * 1024);
   fixtures::writeScriptArchive(dir.path(), "zr_data.qar", {{"main", script}});
+  fixtures::HeadlessGame game(dir.path());
+  game.engine.appIdle();  // loads main
+  game.host.closeAudio();
+  script::ScriptState& s = game.engine.game.script;
   int64_t bytes = 0;
   for (auto _ : state) {
-    fixtures::HeadlessGame game(dir.path());
-    game.engine.appIdle();  // loads main
-    while (game.engine.game.script.clickWaitKind == 0) game.engine.appIdle();
-    bytes += game.engine.game.script.scriptSize;
+    s.readPos = 0;
+    s.clickWaitKind = 0;
+    while (s.clickWaitKind == 0) game.engine.appIdle();
+    bytes += s.scriptSize;
   }
   state.SetBytesProcessed(bytes);
 }
