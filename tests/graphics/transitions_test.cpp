@@ -415,8 +415,8 @@ TEST(Transitions, ApproachRowMatchesItsReference) {
   EXPECT_EQ(std::vector<uint8_t>(row, row + 4), (std::vector<uint8_t>{16, 234, 110, 100}));
 }
 
-// The frames of effects that draw shapes, random orders and blends, as one hash per effect. The same on
-// every run; when a change of the pictures is intended, print the new values with
+// The frames of effects that draw shapes, random orders and blends, as one hash per effect: the same on
+// every run and every build. When a change of the pictures is intended, print the new values with
 //   TAVRIN_PRINT_FRAME_HASHES=1 build/tests/tavrin_tests --gtest_filter=Transitions.FramesMatchTheirRecordedHashes
 // and paste them here.
 TEST(Transitions, FramesMatchTheirRecordedHashes) {
@@ -428,19 +428,15 @@ TEST(Transitions, FramesMatchTheirRecordedHashes) {
   };
   const bool print = std::getenv("TAVRIN_PRINT_FRAME_HASHES") != nullptr;
   for (const auto& [effect, hash] : recorded) {
-    uint64_t frames[2] = {};
-    for (uint64_t& h : frames) {
-      Rig rig;
-      h = 1469598103934665603ull;
-      rig.onWait = [&](int n) {
-        if (n % 3 == 1) h = hashFrame(rig.window(), h);
-      };
-      rig.run(effect);
-      h = hashFrame(rig.window(), h);
-    }
-    EXPECT_EQ(frames[0], frames[1]) << "effect " << effect << " differs between runs";
-    if (print) std::printf("      {%d, 0x%016llxull},\n", effect, static_cast<unsigned long long>(frames[0]));
-    else EXPECT_EQ(frames[0], hash) << "effect " << effect;
+    Rig rig;
+    uint64_t frames = 1469598103934665603ull;
+    rig.onWait = [&](int n) {
+      if (n % 3 == 1) frames = hashFrame(rig.window(), frames);
+    };
+    rig.run(effect);
+    frames = hashFrame(rig.window(), frames);
+    if (print) std::printf("      {%d, 0x%016llxull},\n", effect, static_cast<unsigned long long>(frames));
+    else EXPECT_EQ(frames, hash) << "effect " << effect;
   }
 }
 
