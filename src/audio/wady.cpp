@@ -174,7 +174,7 @@ size_t decodeBlockChannel(std::span<const uint8_t> block, std::span<int16_t> out
   const uint32_t codeCount = readLe32(block.data() + 4);
   auto cur = static_cast<int16_t>(readLe16(block.data() + 8));
   const size_t capacity = (out.size() - 1) / stride + 1;
-  // The design resets the sample before code N - 300; the 64-bit sentinel keeps smaller N from matching.
+  // The format zeroes the sample before code N - 300; the 64-bit sentinel keeps smaller N from matching.
   const uint64_t resetAt = codeCount >= 300 ? codeCount - 300 : UINT64_MAX;
   size_t written = 0;
   out[written++ * stride] = cur;
