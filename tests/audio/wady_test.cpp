@@ -95,6 +95,7 @@ TEST(WadyBlock, TwoByteCodeDrawsARampInSinglePrecision) {
   EXPECT_EQ(decodeBlock(channelBlock(1, {0xF4, 0xFF}, 1)), (std::vector<int16_t>{1, -2, -5, -9, -12, -16}));
 }
 
+// Characterization: the reset to 0 three hundred codes before the end looks odd, but existing files rely on it.
 TEST(WadyBlock, SampleResetsBeforeCodeNMinus300) {
   const std::vector<uint8_t> plusFour(301, 0x03);
   const auto exactly300 = decodeBlock(channelBlock(1000, {plusFour.begin(), plusFour.end() - 1}, 300));
