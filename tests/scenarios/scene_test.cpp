@@ -25,6 +25,21 @@ Pixel pixelAt(const graphics::Surface& s, int x, int y) {
 
 class Scene : public ::testing::Test {
  protected:
+  // Left half blue, right half white.
+  static graphics::Surface halves() {
+    graphics::Surface s = solidPicture(200, 600, 255, 255, 255);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 100; ++x) std::fill_n(s.row(y) + x * 3, 1, uint8_t{255}), s.row(y)[x * 3 + 1] = 0, s.row(y)[x * 3 + 2] = 0;
+    return s;
+  }
+  // A 40 × 40 sheet: a cyan left half (transparent for ptset) and a red right half.
+  static graphics::Surface partsSheet() {
+    graphics::Surface s = solidPicture(40, 40, 0, 0, 255);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 20; ++x) s.row(y)[x * 3] = 255, s.row(y)[x * 3 + 1] = 255, s.row(y)[x * 3 + 2] = 0;
+    return s;
+  }
+
   // The pictures are encoded once for the suite and copied into each test's game.
   static void SetUpTestSuite() {
     pictures = new fixtures::ScratchDir;
@@ -36,7 +51,9 @@ class Scene : public ::testing::Test {
          {"B01", solidPicture(200, 600, 0, 255, 0)},   {"M01", solidPicture(200, 600, 255, 255, 255)},
          {"B02", solidPicture(200, 600, 255, 0, 0)},   {"M02", solidPicture(200, 600, 255, 255, 255)},
          {"B03", half},                                {"M03", solidPicture(400, 600, 255, 255, 255)},
-         {"BWIDE", solidPicture(1000, 600, 9, 9, 9)},  {"MWIDE", solidPicture(1000, 600, 255, 255, 255)}});
+         {"BWIDE", solidPicture(1000, 600, 9, 9, 9)},  {"MWIDE", solidPicture(1000, 600, 255, 255, 255)},
+         {"BHALF", halves()},                          {"MHALF", solidPicture(200, 600, 255, 255, 255)},
+         {"PARTS", partsSheet()},                      {"DIRECT", solidPicture(100, 50, 0, 200, 0)}});
   }
   static void TearDownTestSuite() {
     delete pictures;
@@ -133,6 +150,31 @@ TEST_F(Scene, MissingPictureKeepsTheOldOne) {
   EXPECT_EQ(window(5, 5), (Pixel{200, 100, 50}));
   EXPECT_EQ(game->engine.game.scene.backgroundName, "A99");
   EXPECT_EQ(vars().s(23), 0);
+}
+
+TEST_F(Scene, MirroredCentreCharacter) {
+  run("!S012=1\n*gra A01\n*gra BHALF\n");
+  EXPECT_EQ(window(310, 300), (Pixel{254, 254, 254}));  // the white half now on the left
+  EXPECT_EQ(window(490, 300), (Pixel{254, 0, 0}));      // the blue half on the right
+}
+
+TEST_F(Scene, PartsOnTheWindowLeaveCyanOutAndDirectWaits) {
+  run("*gra A01\n*partsload PARTS\n*ptset 0,0,40,40,100,100\n");
+  EXPECT_EQ(vars().s(15), 0);
+  EXPECT_EQ(window(105, 105), (Pixel{200, 100, 50}));  // cyan: the window shows through
+  EXPECT_EQ(window(125, 105), (Pixel{0, 0, 255}));
+  EXPECT_EQ(pixelAt(game->engine.surfaces.backSurface, 125, 105), (Pixel{200, 100, 50}));  // window only
+  run("*gra A01\n*direct DIRECT,400,10,20\n!V001=1\n");
+  EXPECT_EQ(window(15, 25), (Pixel{0, 200, 0}));
+  EXPECT_EQ(vars().v(1), 1);
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar", {{"main", "*direct DIRECT,400,0,0\n!V001=1\n"}});
+  game = std::make_unique<HeadlessGame>(dir.path());
+  game->engine.appIdle();  // the first tick loads the script
+  const uint32_t start = game->host.ticks();
+  game->engine.appIdle();  // the step that runs direct waits inside it, window messages processed
+  EXPECT_GE(game->host.ticks() - start, 400u);
+  EXPECT_EQ(vars().v(1), 1);
+  EXPECT_TRUE(game->engine.shell.interpreterRunning);
 }
 
 TEST(ImageCommandParsing, NameEffectAndSlot) {
