@@ -82,11 +82,11 @@ std::string readOptions(const ParsedArgs& args, PlayOptions& out) {
     if (!(out.seed = parseCount(*v))) return "--seed takes a number from 0 to 4294967295";
   }
   if (args.values.count("--screenshot")) {
-    for (const std::string& spec : args.values.at("--screenshot")) {
-      size_t colon = spec.find(':');
-      auto time = colon == std::string::npos ? std::nullopt : parseCount(spec.substr(0, colon));
-      if (!time || colon + 1 >= spec.size()) return "--screenshot takes MS:FILE.png";
-      out.screenshots.push_back({*time, spec.substr(colon + 1)});
+    for (const std::string& shot : args.values.at("--screenshot")) {
+      size_t colon = shot.find(':');
+      auto time = colon == std::string::npos ? std::nullopt : parseCount(shot.substr(0, colon));
+      if (!time || colon + 1 >= shot.size()) return "--screenshot takes MS:FILE.png";
+      out.screenshots.push_back({*time, shot.substr(colon + 1)});
     }
   }
   std::stable_sort(out.screenshots.begin(), out.screenshots.end(),

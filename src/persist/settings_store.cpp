@@ -182,7 +182,7 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
 }
 
 std::filesystem::path SettingsStore::defaultPath() {
-  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  // A relative XDG_CONFIG_HOME is ignored, as the XDG base-directory rules say.
   if (auto config = envPath("XDG_CONFIG_HOME"); config && config->is_absolute()) {
     return *config / "tavrin" / "settings.ini";
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/script_text.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,15 +13,7 @@
 namespace tavrin::script {
 namespace {
 
-ScriptState scriptOf(std::string text) {
-  ScriptState state;
-  for (char& c : text) {
-    if (c == '|') c = '\0';
-  }
-  std::memcpy(state.scriptBuffer.data(), text.data(), text.size());
-  state.scriptSize = static_cast<int32_t>(text.size());
-  return state;
-}
+using fixtures::scriptOf;
 
 // Records what the reader hands over.
 struct Recorder : LineHandlers {

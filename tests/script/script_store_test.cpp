@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/script_text.h"
+
 #include <cstring>
 
 #include "support/archive_builder.h"
@@ -10,16 +12,7 @@
 namespace tavrin::script {
 namespace {
 
-// Puts plain (already decoded) text into the running-script buffer; '|' stands for the NUL line end.
-ScriptState scriptOf(std::string text) {
-  ScriptState state;
-  for (char& c : text) {
-    if (c == '|') c = '\0';
-  }
-  std::memcpy(state.scriptBuffer.data(), text.data(), text.size());
-  state.scriptSize = static_cast<int32_t>(text.size());
-  return state;
-}
+using fixtures::scriptOf;
 
 TEST(ScriptStore, StoredBytesAreNegated) {
   std::vector<uint8_t> bytes{0xD6, 0x99, 0x91, 0x00};
