@@ -1,4 +1,5 @@
 #include "audio/sound_system.h"
+#include "resources/byte_order.h"
 
 #include <sndfile.h>
 
@@ -10,8 +11,9 @@
 namespace tavrin::audio {
 namespace {
 
-uint32_t readLe32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t readLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+using resources::readLe16;
+using resources::readLe32;
+
 
 struct RiffChunks {
   std::span<const uint8_t> format;

@@ -1,10 +1,14 @@
 #include "audio/wady.h"
+#include "resources/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace tavrin::audio {
 namespace {
+
+using resources::readLe16;
+using resources::readLe32;
 
 constexpr int16_t kBlockStepMagnitudes[32] = {0,   4,   8,   12,  19,  24,   30,   38,   47,   59,   74,
                                               92,  115, 144, 180, 225, 281,  352,  440,  550,  687,  859,
@@ -27,8 +31,6 @@ constexpr std::array<int16_t, 2 * N> mirrored(const int16_t (&magnitudes)[N]) {
 
 constexpr size_t kChannelBlockHeader = 10;
 
-uint16_t readLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t readLe32(const uint8_t* p) { return readLe16(p) | static_cast<uint32_t>(readLe16(p + 2)) << 16; }
 void writeLe16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);

@@ -1,9 +1,15 @@
 #include "audio/wav_file.h"
+#include "resources/byte_order.h"
 
 #include <cstring>
 
 namespace tavrin::audio {
 namespace {
+
+using resources::readLe16;
+using resources::readLe32;
+using resources::writeLe16;
+using resources::writeLe32;
 
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
@@ -11,17 +17,6 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr uint8_t kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) { return le16(p) | static_cast<uint32_t>(le16(p + 2)) << 16; }
-
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-  put16(p, static_cast<uint16_t>(v));
-  put16(p + 2, static_cast<uint16_t>(v >> 16));
-}
 
 struct Chunks {
   std::span<const uint8_t> format;
@@ -35,7 +30,7 @@ Chunks findChunks(std::span<const uint8_t> bytes) {
   uint64_t pos = 12;
   while (pos + 8 <= bytes.size() && !(chunks.haveFormat && chunks.haveData)) {
     const uint8_t* head = bytes.data() + pos;
-    const uint64_t declared = le32(head + 4);
+    const uint64_t declared = readLe32(head + 4);
     const uint64_t available = bytes.size() - (pos + 8);
     const auto body = bytes.subspan(pos + 8, declared < available ? declared : available);
     if (std::memcmp(head, "fmt ", 4) == 0 && !chunks.haveFormat) {
@@ -52,23 +47,23 @@ Chunks findChunks(std::span<const uint8_t> bytes) {
 }
 
 bool isPcmTag(std::span<const uint8_t> format) {
-  const uint16_t tag = le16(format.data());
+  const uint16_t tag = readLe16(format.data());
   if (tag == kFormatPcm) return true;
-  return tag == kFormatExtensible && format.size() >= 40 && le16(format.data() + 24) == kFormatPcm &&
+  return tag == kFormatExtensible && format.size() >= 40 && readLe16(format.data() + 24) == kFormatPcm &&
          std::memcmp(format.data() + 26, kPcmGuidTail, sizeof kPcmGuidTail) == 0;
 }
 
 // An empty string when the format is 16-bit PCM, mono or stereo; otherwise what is wrong with it.
 std::string checkFormat(std::span<const uint8_t> format) {
   if (format.size() < 16) return "the fmt chunk is shorter than 16 bytes";
-  const uint16_t channels = le16(format.data() + 2), bits = le16(format.data() + 14);
+  const uint16_t channels = readLe16(format.data() + 2), bits = readLe16(format.data() + 14);
   if (!isPcmTag(format)) {
-    return "format tag " + std::to_string(le16(format.data())) + " is not PCM (only 16-bit PCM is supported)";
+    return "format tag " + std::to_string(readLe16(format.data())) + " is not PCM (only 16-bit PCM is supported)";
   }
   if (bits != 16) return std::to_string(bits) + "-bit samples (only 16-bit PCM is supported)";
   if (channels != 1 && channels != 2) return std::to_string(channels) + " channels (only mono or stereo)";
-  if (le16(format.data() + 12) != 2 * channels) return "block alignment does not match 16-bit samples";
-  if (le32(format.data() + 4) == 0) return "sample rate 0";
+  if (readLe16(format.data() + 12) != 2 * channels) return "block alignment does not match 16-bit samples";
+  if (readLe32(format.data() + 4) == 0) return "sample rate 0";
   return "";
 }
 
@@ -86,12 +81,12 @@ WavReadResult parseWav(std::span<const uint8_t> bytes) {
   else result.error = checkFormat(chunks.format);
   if (!result.error.empty()) return result;
   PcmAudio audio;
-  audio.channels = le16(chunks.format.data() + 2);
-  audio.sampleRate = le32(chunks.format.data() + 4);
+  audio.channels = readLe16(chunks.format.data() + 2);
+  audio.sampleRate = readLe32(chunks.format.data() + 4);
   const size_t frameBytes = 2u * audio.channels;
   audio.samples.resize(chunks.data.size() / frameBytes * audio.channels);
   for (size_t i = 0; i < audio.samples.size(); ++i) {
-    audio.samples[i] = static_cast<int16_t>(le16(chunks.data.data() + 2 * i));
+    audio.samples[i] = static_cast<int16_t>(readLe16(chunks.data.data() + 2 * i));
   }
   result.truncated = chunks.dataTruncated;
   result.audio = std::move(audio);
@@ -104,18 +99,18 @@ std::vector<uint8_t> buildWav(const PcmAudio& audio) {
   std::vector<uint8_t> out(44 + size_t{dataBytes});
   uint8_t* p = out.data();
   std::memcpy(p, "RIFF", 4);
-  put32(p + 4, 36 + dataBytes);
+  writeLe32(p + 4, 36 + dataBytes);
   std::memcpy(p + 8, "WAVEfmt ", 8);
-  put32(p + 16, 16);
-  put16(p + 20, kFormatPcm);
-  put16(p + 22, audio.channels);
-  put32(p + 24, audio.sampleRate);
-  put32(p + 28, audio.sampleRate * blockAlign);
-  put16(p + 32, blockAlign);
-  put16(p + 34, 16);
+  writeLe32(p + 16, 16);
+  writeLe16(p + 20, kFormatPcm);
+  writeLe16(p + 22, audio.channels);
+  writeLe32(p + 24, audio.sampleRate);
+  writeLe32(p + 28, audio.sampleRate * blockAlign);
+  writeLe16(p + 32, blockAlign);
+  writeLe16(p + 34, 16);
   std::memcpy(p + 36, "data", 4);
-  put32(p + 40, dataBytes);
-  for (size_t i = 0; i < audio.samples.size(); ++i) put16(p + 44 + 2 * i, static_cast<uint16_t>(audio.samples[i]));
+  writeLe32(p + 40, dataBytes);
+  for (size_t i = 0; i < audio.samples.size(); ++i) writeLe16(p + 44 + 2 * i, static_cast<uint16_t>(audio.samples[i]));
   return out;
 }
 

@@ -1,4 +1,5 @@
 #include "authoring/wady_encoder.h"
+#include "resources/byte_order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,9 @@
 
 namespace tavrin::authoring {
 namespace {
+
+using resources::appendLe16;
+using resources::appendLe32;
 
 using audio::PcmAudio;
 using audio::WadyCoding;
@@ -21,14 +25,6 @@ constexpr size_t kProbeExcerpt = 4096;
 constexpr size_t kProbeExcerpts = 64;
 constexpr size_t kBeamProbeExcerpts = 16;
 
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  put16(out, static_cast<uint16_t>(v));
-  put16(out, static_cast<uint16_t>(v >> 16));
-}
 
 std::vector<int16_t> channelOf(const PcmAudio& pcm, size_t channel) {
   std::vector<int16_t> x(pcm.frames());
@@ -50,9 +46,9 @@ WadyHeader baseHeader(const PcmAudio& pcm) {
 // A channel block: 4 bytes the decoder skips (we store the code bytes' length), N, the initial sample.
 std::vector<uint8_t> channelBlock(std::span<const int16_t> x, const ChannelCodes& codes) {
   std::vector<uint8_t> block;
-  put32(block, static_cast<uint32_t>(codes.codes.size()));
-  put32(block, codes.codeCount);
-  put16(block, static_cast<uint16_t>(x.empty() ? 0 : x[0]));
+  appendLe32(block, static_cast<uint32_t>(codes.codes.size()));
+  appendLe32(block, codes.codeCount);
+  appendLe16(block, static_cast<uint16_t>(x.empty() ? 0 : x[0]));
   block.insert(block.end(), codes.codes.begin(), codes.codes.end());
   return block;
 }
@@ -71,7 +67,7 @@ std::vector<uint8_t> encodeBlockData(const PcmAudio& pcm, const WadyEncodeOption
   // length), the second block.
   std::vector<uint8_t> data;
   for (const auto& block : blocks) {
-    put32(data, static_cast<uint32_t>(block.size()));
+    appendLe32(data, static_cast<uint32_t>(block.size()));
     data.insert(data.end(), block.begin(), block.end());
   }
   return data;

@@ -1,4 +1,5 @@
 #include "graphics/packed_image.h"
+#include "resources/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,6 +8,8 @@
 
 namespace tavrin::graphics {
 namespace {
+
+using resources::readLe32;
 
 // Fast copies write whole 16-byte chunks and may run up to 15 bytes past the end of what they produce;
 // every stage buffer keeps this much room beyond its length.
@@ -20,7 +23,6 @@ constexpr uint64_t kMaxLzExpansion = 1366;
 constexpr uint64_t kMaxRunExpansion = 5462;
 constexpr uint64_t kMaxRunInputPerByte = 2;
 
-uint32_t readU32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 using detail::fail;
@@ -212,8 +214,8 @@ std::optional<PackedImageHeader> readPackedImageHeader(std::span<const uint8_t> 
   h.identifier = {data[0], data[1]};
   h.flags = data[2];
   h.bytesPerPixel = data[3];
-  h.compressedLength = readU32(&data[4]);
-  h.stageLength = readU32(&data[8]);
+  h.compressedLength = readLe32(&data[4]);
+  h.stageLength = readLe32(&data[8]);
   h.width = readU16(&data[12]);
   h.height = readU16(&data[14]);
   return h;
