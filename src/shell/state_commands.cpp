@@ -12,8 +12,6 @@ namespace {
 
 using script::StepResult;
 
-constexpr size_t kIfScanLimit = 199;   // the ")" of a condition is looked for up to this line offset
-constexpr size_t kIfCopyLimit = 200;   // bytes of a then-part command copied for redispatch
 constexpr size_t kTitleBytes = 63;
 constexpr int32_t kLastReadMark = 80000;
 constexpr int kCgListEntries = 2000;
