@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-  libsdl2-dev libpng-dev libjpeg-dev
+  libsdl2-dev libimgui-dev libgl-dev libpng-dev libjpeg-dev xvfb xauth
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho fonts-wqy-microhei
   libsndfile1-dev espeak-ng
 )

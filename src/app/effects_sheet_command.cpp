@@ -61,6 +61,11 @@ class SamplingHost final : public platform::Host {
   bool askOkCancel(const std::string& text, const std::string& caption) override { return true; }
   void setTitle(const std::string& title) override {}
   void setWindowPosition(int x, int y) override {}
+  void setMenuBar(const platform::MenuBarView& menu) override {}
+  void openPopupMenu() override {}
+  bool setDisplayMode(platform::DisplayMode mode) override { return false; }
+  platform::ScreenPoint pictureOrigin() override { return {}; }
+  void warpPointer(platform::ScreenPoint origin, int x, int y) override {}
   platform::ScreenSize screenSize() override { return inner_.screenSize(); }
   bool soundDeviceAvailable() override { return false; }
   bool openAudio(int sampleRate, AudioRender render) override { return false; }

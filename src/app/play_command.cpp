@@ -31,7 +31,12 @@ constexpr const char* kPlayUsage =
     "  --input FILE            replay the input events of FILE (headless only)\n"
     "  --run-for MS            stop after MS milliseconds of (virtual or real) time\n"
     "  --seed N                seed the random generator with N instead of the clock\n"
-    "  --screenshot MS:FILE    save the window contents as PNG when the clock passes MS (repeatable)\n"
+    "  --screenshot MS:FILE    save the picture (800 x 600) as PNG when the clock passes MS (repeatable)\n"
+    "  --window-screenshot MS:FILE\n"
+    "                          with a window: save the whole window as the player sees it (menu bar,\n"
+    "                          picture, margins) as PNG when the clock passes MS (repeatable)\n"
+    "  --scale fit|integer     with a window: scale the picture as large as fits (default), or by the\n"
+    "                          largest whole factor that fits\n"
     "  --dump-state FILE       write the engine state as JSON when the run ends\n"
     "  --audio-capture FILE    headless: write what the sound device mixed as a WAV file\n"
     "                          (16-bit stereo, 22050 Hz)\n"
@@ -56,6 +61,8 @@ struct PlayOptions {
   std::optional<uint32_t> runFor;
   std::optional<uint32_t> seed;
   std::vector<Screenshot> screenshots;
+  std::vector<Screenshot> windowScreenshots;
+  platform::ScaleMode scale = platform::ScaleMode::Fit;
   std::string dumpFile;
   std::string audioCaptureFile;
 };
@@ -65,6 +72,19 @@ std::optional<uint32_t> parseCount(const std::string& text) {
   uint64_t value = std::stoull(text);
   if (value > UINT32_MAX) return {};
   return static_cast<uint32_t>(value);
+}
+
+// The MS:FILE values of `option`, in time order; returns an error text or "".
+std::string readScreenshots(const ParsedArgs& args, const std::string& option, std::vector<Screenshot>& out) {
+  if (!args.values.count(option)) return "";
+  for (const std::string& shot : args.values.at(option)) {
+    size_t colon = shot.find(':');
+    auto time = colon == std::string::npos ? std::nullopt : parseCount(shot.substr(0, colon));
+    if (!time || colon + 1 >= shot.size()) return option + " takes MS:FILE.png";
+    out.push_back({*time, shot.substr(colon + 1)});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
+  return "";
 }
 
 // Fills `out` from the parsed arguments; returns an error text or "".
@@ -81,16 +101,14 @@ std::string readOptions(const ParsedArgs& args, PlayOptions& out) {
   if (auto v = args.value("--seed")) {
     if (!(out.seed = parseCount(*v))) return "--seed takes a number from 0 to 4294967295";
   }
-  if (args.values.count("--screenshot")) {
-    for (const std::string& shot : args.values.at("--screenshot")) {
-      size_t colon = shot.find(':');
-      auto time = colon == std::string::npos ? std::nullopt : parseCount(shot.substr(0, colon));
-      if (!time || colon + 1 >= shot.size()) return "--screenshot takes MS:FILE.png";
-      out.screenshots.push_back({*time, shot.substr(colon + 1)});
-    }
+  for (auto [option, list] : {std::pair{"--screenshot", &out.screenshots}, {"--window-screenshot", &out.windowScreenshots}}) {
+    if (std::string error = readScreenshots(args, option, *list); !error.empty()) return error;
   }
-  std::stable_sort(out.screenshots.begin(), out.screenshots.end(),
-                   [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
+  if (!out.windowScreenshots.empty() && out.headless) return "--window-screenshot needs a window";
+  if (auto v = args.value("--scale")) {
+    if (*v != "fit" && *v != "integer") return "--scale takes fit or integer";
+    out.scale = *v == "integer" ? platform::ScaleMode::Integer : platform::ScaleMode::Fit;
+  }
   out.dumpFile = args.value("--dump-state").value_or("");
   out.audioCaptureFile = args.value("--audio-capture").value_or("");
   if (!out.audioCaptureFile.empty() && !out.headless) return "--audio-capture needs --headless";
@@ -108,6 +126,9 @@ class RunClock {
   RunClock& operator=(const RunClock&) = delete;
 
   void advance(uint32_t now) {
+    while (nextWindow_ < options_.windowScreenshots.size() && options_.windowScreenshots[nextWindow_].time <= now) {
+      static_cast<platform::SdlHost&>(host_).requestWindowScreenshot(options_.windowScreenshots[nextWindow_++].file);
+    }
     while (next_ < options_.screenshots.size() && options_.screenshots[next_].time <= now) {
       std::string error;
       if (!graphics::writePng(options_.screenshots[next_].file, host_.windowContents(), &error)) {
@@ -124,11 +145,12 @@ class RunClock {
   platform::Host& host_;
   const PlayOptions& options_;
   size_t next_ = 0;
+  size_t nextWindow_ = 0;  // window screenshots are taken by the host when it draws its next frame
   bool limitReached_ = false;
 };
 
 std::unique_ptr<platform::Host> makeHost(const PlayOptions& options, std::string& error) {
-  if (!options.headless) return std::make_unique<platform::SdlHost>();
+  if (!options.headless) return std::make_unique<platform::SdlHost>(platform::SdlHostOptions{options.scale});
   std::vector<platform::ReplayEvent> events;
   if (!options.inputFile.empty()) {
     auto bytes = persist::readWholeFile(options.inputFile);
@@ -197,7 +219,8 @@ int playGame(const PlayOptions& options) {
 int runPlayCommand(Args args) {
   auto parsed = parseArgs(args,
                           {{"--config-dir"}, {"--headless", false}, {"--input"}, {"--run-for"}, {"--seed"},
-                           {"--screenshot"}, {"--dump-state"}, {"--audio-capture"}},
+                           {"--screenshot"}, {"--window-screenshot"}, {"--scale"}, {"--dump-state"},
+                           {"--audio-capture"}},
                           "play");
   if (!parsed) return 2;
   if (parsed->help) {

@@ -67,6 +67,27 @@ void writeScene(JsonWriter& json, const graphics::SceneRecord& scene, const scri
   json.endObject();
 }
 
+// The menu bar: whether the input lock holds it, and each button by its control's name.
+void writeMenu(JsonWriter& json, const shell::Engine& engine) {
+  const platform::MenuBarView& view = engine.menuBar.view();
+  json.key("menu").beginObject();
+  json.key("locked").value(engine.shell.menuLocked);
+  json.key("enabled").value(view.enabled);
+  for (const auto& [name, list] : {std::pair{"buttons", &view.buttons}, {"popupItems", &view.popupItems}}) {
+    json.key(name).beginObject();
+    for (const platform::MenuEntry& e : *list) {
+      json.key(platform::menuCommandName(e.command)).beginObject();
+      json.key("caption").value(e.caption);
+      json.key("enabled").value(e.enabled);
+      json.key("visible").value(e.visible);
+      json.key("captionColour").value(static_cast<int64_t>(e.captionColour));
+      json.endObject();
+    }
+    json.endObject();
+  }
+  json.endObject();
+}
+
 }  // namespace
 
 std::string dumpState(const shell::Engine& engine) {
@@ -88,6 +109,9 @@ std::string dumpState(const shell::Engine& engine) {
   writeScene(json, engine.game.scene, vars);
   json.key("screenMode").value(static_cast<int64_t>(engine.shell.screenMode));
   json.key("clickWaitKind").value(static_cast<int64_t>(engine.game.script.clickWaitKind));
+  json.key("skipLevel").value(static_cast<int64_t>(engine.shell.skipLevel));
+  json.key("autoSpeed").value(static_cast<int64_t>(vars.s(26)));
+  writeMenu(json, engine);
   json.key("quitRequested").value(engine.shell.quitRequested);
   json.key("interpreterRunning").value(engine.shell.interpreterRunning);
   json.key("closed").value(engine.closed());

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/surface.h"
 
@@ -24,6 +25,45 @@ enum class Key {
 struct KeyEvent {
   Key key = Key::None;
   char32_t character = 0;  // for Key::Character: the character, lower case for letters
+  bool repeat = false;     // sent again by the keyboard's auto-repeat while the key is held
+};
+
+// The main window's menu bar and its pop-up menu, named after their controls. The engine owns their
+// state (captions, which are enabled or shown) and the host draws them and reports clicks.
+enum class MenuCommand {
+  SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7,
+  TrackBar1, N1, N2, N6, N7
+};
+
+inline constexpr const char* kMenuCommandNames[] = {
+    "SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton5", "SpeedButton6",
+    "SpeedButton7", "TrackBar1",    "N1",           "N2",           "N6",           "N7"};
+
+inline const char* menuCommandName(MenuCommand command) { return kMenuCommandNames[static_cast<int>(command)]; }
+
+struct MenuEntry {
+  MenuCommand command = MenuCommand::SpeedButton1;
+  std::string caption;  // UTF-8
+  bool visible = true;
+  bool enabled = true;
+  uint32_t captionColour = 0;  // 0xRRGGBB
+};
+
+struct MenuBarView {
+  bool enabled = true;               // the bar as a whole
+  std::vector<MenuEntry> buttons;    // left to right
+  bool trackBarVisible = false;      // the automatic-advance speed slider, positions 1–10
+  int trackBarPosition = 8;
+  std::vector<MenuEntry> popupItems;  // in menu order
+};
+
+// How the window is presented: a normal window with the menu bar above the picture, a borderless
+// window at the desktop's top-left corner, or full screen with the picture scaled to the display.
+enum class DisplayMode { Window, Borderless, FullScreen };
+
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
 };
 
 // Receives input in the order it happened. The host calls these only from pumpEvents().
@@ -39,6 +79,8 @@ class EventSink {
   virtual void onCloseRequest() = 0;  // the window's close button
   virtual void onTimer() = 0;         // the 55 ms timer
   virtual void onRepaint() = 0;       // the window's contents were lost and must be drawn again
+  // A menu-bar button or pop-up item was chosen; `value` is the slider position for TrackBar1.
+  virtual void onMenuCommand(MenuCommand command, int value) = 0;
 };
 
 enum class MessageIcon { Information, Warning, Stop };
@@ -72,6 +114,16 @@ class Host {
 
   virtual void setTitle(const std::string& title) = 0;
   virtual void setWindowPosition(int x, int y) = 0;
+  // The menu bar to show from now on, and its pop-up menu opened below its first button.
+  virtual void setMenuBar(const MenuBarView& menu) = 0;
+  virtual void openPopupMenu() = 0;
+  // Switches the presentation; false (and the window mode kept or restored) when it cannot.
+  virtual bool setDisplayMode(DisplayMode mode) = 0;
+  // Where the picture's top-left corner lies on the screen now.
+  virtual ScreenPoint pictureOrigin() = 0;
+  // Moves the pointer to the picture point (x, y) of a picture whose origin is at `origin` on the
+  // screen. Like a real move, the pointer's new position then reaches the sink as a move event.
+  virtual void warpPointer(ScreenPoint origin, int x, int y) = 0;
   virtual ScreenSize screenSize() = 0;
   virtual bool soundDeviceAvailable() = 0;
   // Opens the sound device for 16-bit stereo at `sampleRate` Hz; the host then calls `render` for

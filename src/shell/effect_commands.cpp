@@ -130,9 +130,11 @@ void sepiaFade(Engine& e) {
 StepResult Engine::commandScroll(std::string_view line) {
   const ScrollArguments a = parseScrollArguments(script::commandArgument(line, script::kCmdScroll));
   shell.menuLocked = true;
+  applyMenuState();
   graphics::Surface picture;
   if (!graphics::loadGraphic(archives, a.name, picture, pictureBuffers)) {
     shell.menuLocked = false;
+    applyMenuState();
     return StepResult::EndStep;
   }
   const int screenModeBefore = shell.screenMode;
@@ -158,6 +160,7 @@ StepResult Engine::commandScroll(std::string_view line) {
   host.present();
   shell.screenMode = screenModeBefore;
   shell.menuLocked = false;
+  applyMenuState();
   askDeferredClose();
   return StepResult::EndStep;
 }

@@ -33,6 +33,7 @@ std::string sjisOrEmpty(const std::string& utf8, size_t limit) {
 Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
     : host(h), settings(s), options(std::move(o)) {
   host.setEventSink(this);
+  overlays.registerScreen(kScreenTextHidden, hiddenWindowScreen_);
 }
 
 persist::StartupGeometry Engine::startupGeometry() {
@@ -94,6 +95,7 @@ void Engine::initialiseVariables() {
   v.s(27) = 5;
   v.s(31) = 0;
   for (int i = 150; i <= 153; ++i) v.s(i) = 0;
+  applyMenuState();
   shell.effectBusy = false;
   shell.skipRequest = 0;
   for (std::string& slot : v.strings) slot.clear();
@@ -155,6 +157,7 @@ void Engine::runFirstTick() {
   }
   host.windowContents().fill(0, 0, 0);
   host.present();
+  if (mirror.sMode != 0) enterFullScreen();
   game.script.callDepth = 0;
   game.script.currentScriptName = "main";
   loadScript("main", script::LoadMode::Run);
@@ -226,17 +229,24 @@ bool Engine::close() {
   return true;
 }
 
+// During an effect the close is refused: a transition (modal) leaves the question to the next picture
+// command; an effect that is not modal still asks, and OK then cuts it short and quits after it.
 bool Engine::formCloseQuery() {
   if (shell.quitRequested) return true;
-  if (shell.effectBusy) {
-    shell.skipRequest = 2;
-    return false;
-  }
+  saveGlobalData();
+  const bool duringEffect = shell.effectBusy;
+  if (duringEffect) shell.skipRequest = 2;
   if (shell.modalOpen) return false;
   shell.interpreterRunning = false;
+  // The end roll learns here that a question is showing, and stops on OK.
   const bool ok = host.askOkCancel(text::gbkToUtf8(kCloseQuestionGbk), text::gbkToUtf8(kConfirmCaptionGbk));
   if (ok) shell.skipRequest = 1;
+  // The scrolling text screen (screen mode 5) is left here once it exists.
   shell.interpreterRunning = true;
+  if (duringEffect) {
+    if (ok) shell.quitRequested = true;
+    return false;
+  }
   return ok;
 }
 
@@ -257,45 +267,9 @@ void Engine::askDeferredClose() {
 void Engine::formDestroy() {
   music.stopMusic();
   host.closeAudio();
+  leaveFullScreen();
 }
 
 void Engine::onCloseRequest() { close(); }
-
-void Engine::onMouseMove(int x, int y) {
-  pointerX_ = x;
-  pointerY_ = y;
-}
-
-// The game screen's part of mouse-down routing; the other screens and overlays join as they arrive.
-void Engine::onMouseDown(platform::MouseButton button, int x, int y) {
-  if (shell.effectBusy) {
-    sound.stopVoice();
-    shell.skipRequest = 1;
-    return;
-  }
-  if (shell.modalOpen) return;
-  if (button == platform::MouseButton::Left && game.script.clickWaitKind != 4 && shell.clickDebounce < 3) {
-    sound.stopVoice();
-  }
-  if (shell.screenMode != kScreenGame) return;
-  if (button == platform::MouseButton::Left && game.text.choiceKind == 0) endClickWait();
-  shell.clickDebounce = 10;
-}
-
-void Engine::endClickWait() {
-  const int kind = game.script.clickWaitKind;
-  if (kind == 1 || kind == 4 || kind == 5) startNewPage();
-  if (kind == 3) game.text.choiceKind = 0;
-  game.script.clickWaitKind = 0;
-}
-
-void Engine::onMouseUp(platform::MouseButton button, int x, int y) {}
-void Engine::onWheel(int delta) {}
-
-void Engine::onKeyDown(const platform::KeyEvent& key) {
-  if (key.key == platform::Key::Enter) onMouseDown(platform::MouseButton::Left, pointerX_, pointerY_);
-}
-
-void Engine::onKeyUp(const platform::KeyEvent& key) {}
 
 }  // namespace tavrin::shell

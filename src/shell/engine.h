@@ -24,6 +24,8 @@
 #include "script/script_state.h"
 #include "script/script_store.h"
 #include "script/variables.h"
+#include "shell/menu_bar.h"
+#include "shell/overlay.h"
 #include "text/text_state.h"
 
 namespace tavrin::shell {
@@ -49,7 +51,10 @@ struct ShellState {
   int cdCheckCountdown = 0;
   bool soundDeviceAvailable = false;
   std::string gameDir, cdDir, cdAudioDrive, tempDir;
-  int32_t skipLevel = 0;
+  int32_t skipLevel = 0;  // 0 off; SkipMode + 1 while skipping
+  int pointerX = 0, pointerY = 0;      // the last pointer position over the picture
+  platform::ScreenPoint pointerOrigin;  // the picture's origin on the screen, taken at each click and key
+  bool fullScreenActive = false;       // the display was switched to full screen
 };
 
 // What a save file holds.
@@ -69,6 +74,26 @@ enum class StartupProblem { None, SetupRequired, MissingGameData };
 struct EngineOptions {
   std::filesystem::path gameDir;
   std::optional<uint32_t> seed;  // otherwise seeded from the host's clock
+};
+
+class Engine;
+
+// Screen mode 1: the player hid the text window; any click shows it again.
+class HiddenWindowScreen final : public Overlay {
+ public:
+  explicit HiddenWindowScreen(Engine& engine) : engine_(engine) {}
+  void mouseDown(platform::MouseButton button, int x, int y) override;
+
+ private:
+  Engine& engine_;
+};
+
+// The list choice's geometry, for moving the pointer onto its entries with the arrow keys.
+struct ChoiceList {
+  int kind = 0;     // 1 list choice, 4 click map, 6 selection tree; 0 none
+  int count = 0;    // entries
+  int hovered = 0;  // 1-based, 0 none
+  int listLeft = 0, listTop = 0, plateWidth = 0;
 };
 
 class Engine final : public platform::EventSink, private script::LineHandlers {
@@ -116,6 +141,24 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   void onCloseRequest() override;
   void onTimer() override { timerTick(); }
   void onRepaint() override { repaint(); }
+  void onMenuCommand(platform::MenuCommand command, int value) override;
+
+  // Input routing, the main window's commands and the play modes (input.cpp, play_modes.cpp).
+  void applyMenuState();
+  void stopSkipAndAuto(bool force);
+  void toggleWindowHidden();
+  void startSkipping();
+  void toggleAutoAdvance();
+  void enterFullScreen();
+  void leaveFullScreen();
+  int windowY() const { return kTextWindowTop; }
+  bool skipping() const { return shell.skipLevel != 0; }
+  bool autoAdvancing() const { return game.vars.s(26) != 0; }
+  // The choices' entry points: the pointer's hover over a choice and the click that takes it.
+  void hoverAt(int x, int y);
+  void clickChoice();
+  void cancelChoice();
+  ChoiceList choiceList() const;
 
   platform::Host& host;
   persist::SettingsStore& settings;
@@ -134,6 +177,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   graphics::PictureBuffers pictureBuffers;
   script::Random random;
   StartupProblem startupProblem = StartupProblem::None;
+  MenuBar menuBar;
+  Overlays overlays;
 
  private:
   persist::StartupGeometry startupGeometry();
@@ -166,7 +211,6 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   void goToLabel(std::string_view label);
   graphics::SceneContext sceneContext();
   void runTransition(int effect);
-  void stopSkipAndAuto(bool force);
   void updatePlayerNameFlag();
   void saveGlobalData();
   void onSystemVariableAssigned(int index);
@@ -220,8 +264,25 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   script::StepResult commandSeoff(std::string_view line);
   script::StepResult commandObject(std::string_view line);
 
+  // Input routing (input.cpp).
+  static constexpr int kTextWindowTop = 422;
+  void gameScreenMouseDown(platform::MouseButton button, int x, int y);
+  bool windowLayoutClick(int x, int y);
+  void gameScreenMouseMove(int x, int y);
+  void characterKeyDown(platform::Key key);
+  void moveToListChoice(bool up);
+  bool playModeKeysApply() const;
+  void setSkipButton(int state);
+  void endSkipping();
+  void redrawQuickButtons();
+  void quickButtonHover(int x, int y);
+  bool quickButtonClick();
+  void openBacklog();
+  void refreshMenuBar() { host.setMenuBar(menuBar.view()); }
+
   bool closed_ = false;
-  int pointerX_ = 0, pointerY_ = 0;
+  HiddenWindowScreen hiddenWindowScreen_{*this};
+  graphics::Surface hiddenWindowCopy_;  // the window as it was when the player hid the text
 };
 
 }  // namespace tavrin::shell

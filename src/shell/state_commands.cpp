@@ -24,8 +24,10 @@ script::ExpressionContext Engine::expressionContext() {
   return {game.vars, random, [this](int index) { onSystemVariableAssigned(index); }};
 }
 
-// S000 drives the menu bar, which applies it when it is built.
-void Engine::onSystemVariableAssigned(int index) {}
+// S000 drives the menu bar.
+void Engine::onSystemVariableAssigned(int index) {
+  if (index == 0) applyMenuState();
+}
 
 void Engine::executeAssignment(std::string_view text) { script::assign(text, expressionContext()); }
 
@@ -201,16 +203,6 @@ StepResult Engine::commandBreak(std::string_view line) {
   shell.skipLevel = 0;
   stopSkipAndAuto(true);
   return StepResult::EndStep;
-}
-
-void Engine::stopSkipAndAuto(bool force) {
-  if (mirror.breakOnSelect == 0 && !force) return;
-  game.vars.s(60) = 0;
-  shell.skipLevel = 0;
-  if (game.vars.s(26) != 0) {
-    game.vars.s(26) = 0;
-    game.vars.s(61) = 0;
-  }
 }
 
 StepResult Engine::commandExitgame(std::string_view line) {

@@ -13,6 +13,19 @@ inline constexpr std::string_view kSetupRequiredText =
     "\x90\xE6\x82\xC9\x83\x5A\x83\x62\x83\x67\x83\x41\x83\x62\x83\x76\x82\xF0\x8E\xC0\x8D\x73\x82\xB5\x82\xC4\x82"
     "\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42";  // 先にセットアップを実行してください。
 
+// The menu bar's captions and its pop-up menu's items (Shift-JIS).
+inline constexpr std::string_view kCaptionExit = "\x8F\x49\x97\xB9";  // 終了
+inline constexpr std::string_view kCaptionLoad = "\x83\x8D\x81\x5B\x83\x68";  // ロード
+inline constexpr std::string_view kCaptionSave = "\x83\x5A\x81\x5B\x83\x75";  // セーブ
+inline constexpr std::string_view kCaptionSaveEdit = "\x83\x5A\x81\x5B\x83\x75\x95\xD2\x8F\x57";  // セーブ編集
+inline constexpr std::string_view kCaptionSettings = "\x90\xDD\x92\xE8";  // 設定
+inline constexpr std::string_view kCaptionAutoAdvance = "\x8E\xA9\x93\xAE\x91\x97\x82\xE8";  // 自動送り
+inline constexpr std::string_view kCaptionAutoNaviEnd = "\x83\x49\x81\x5B\x83\x67\x83\x69\x83\x72\x8F\x49\x97\xB9";  // オートナビ終了
+inline constexpr std::string_view kItemBackToTitle = "\x83\x5E\x83\x43\x83\x67\x83\x8B\x82\xD6\x96\xDF\x82\xE9";  // タイトルへ戻る
+inline constexpr std::string_view kItemQuitGame = "\x83\x51\x81\x5B\x83\x80\x8F\x49\x97\xB9";  // ゲーム終了
+inline constexpr std::string_view kItemSceneSkip = "\x83\x56\x81\x5B\x83\x93\x83\x58\x83\x4C\x83\x62\x83\x76";  // シーンスキップ
+inline constexpr std::string_view kItemReplayEnd = "\x89\xF1\x91\x7A\x83\x82\x81\x5B\x83\x68\x8F\x49\x97\xB9";  // 回想モード終了
+
 // GBK.
 inline constexpr std::string_view kCloseQuestionGbk =
     "\xA5\xB2\xA9\x60\xA5\xE0\xA4\xF2\xBD\x4B\xC1\xCB\xA4\xB7\xA4\xDE\xA4\xB9\xA4\xAB\xA3\xBF";  // ゲームを終了しますか？

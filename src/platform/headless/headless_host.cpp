@@ -79,6 +79,7 @@ void HeadlessHost::deliver(const ReplayEvent& e) {
     case Type::KeyDown: sink_->onKeyDown(e.key); break;
     case Type::KeyUp: sink_->onKeyUp(e.key); break;
     case Type::Close: sink_->onCloseRequest(); break;
+    case Type::Menu: sink_->onMenuCommand(e.menu, e.menuValue); break;
     case Type::Answer: break;
   }
 }
@@ -109,6 +110,29 @@ bool HeadlessHost::askOkCancel(const std::string& text, const std::string& capti
   bool yes = takeAnswer();
   messages_.push_back(caption + ": " + text + (yes ? " [OK]" : " [Cancel]"));
   return yes;
+}
+
+bool HeadlessHost::setDisplayMode(DisplayMode mode) {
+  displayMode_ = mode;
+  return true;
+}
+
+ScreenPoint HeadlessHost::pictureOrigin() {
+  constexpr int kMenuBand = 24;
+  if (displayMode_ != DisplayMode::Window) return {0, 0};
+  const auto [x, y] = windowPositions_.empty() ? std::pair{0, 0} : windowPositions_.back();
+  return {x, y + kMenuBand};
+}
+
+void HeadlessHost::warpPointer(ScreenPoint origin, int x, int y) {
+  const ScreenPoint now = pictureOrigin();
+  ReplayEvent move;
+  move.time = now_;
+  move.type = ReplayEvent::Type::Move;
+  move.x = origin.x + x - now.x;
+  move.y = origin.y + y - now.y;
+  pointerWarps_.push_back({move.x, move.y});
+  pending_.push_front(move);
 }
 
 FontService& HeadlessHost::fonts() {

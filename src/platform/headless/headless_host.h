@@ -30,6 +30,14 @@ class HeadlessHost final : public Host {
 
   void setTitle(const std::string& title) override { title_ = title; }
   void setWindowPosition(int x, int y) override { windowPositions_.push_back({x, y}); }
+  void setMenuBar(const MenuBarView& menu) override { menuBar_ = menu; }
+  void openPopupMenu() override { ++popupMenuOpenings_; }
+  bool setDisplayMode(DisplayMode mode) override;
+  // The picture lies below the 24-pixel menu band of a window at its last position, or at the
+  // screen's corner in the other modes.
+  ScreenPoint pictureOrigin() override;
+  // Queues the move to the new position as the next event, as a window system reports a warp.
+  void warpPointer(ScreenPoint origin, int x, int y) override;
   ScreenSize screenSize() override { return {1920, 1080}; }
   // A virtual sound device: it always exists and mixes on virtual time.
   bool soundDeviceAvailable() override { return true; }
@@ -49,6 +57,11 @@ class HeadlessHost final : public Host {
   const std::vector<std::pair<int, int>>& windowPositions() const { return windowPositions_; }
   // Input events (other than answers to questions) still to come.
   bool hasPendingInput() const;
+  const MenuBarView& menuBar() const { return menuBar_; }
+  int popupMenuOpenings() const { return popupMenuOpenings_; }
+  DisplayMode displayMode() const { return displayMode_; }
+  // Where each warp put the pointer, in picture coordinates.
+  const std::vector<std::pair<int, int>>& pointerWarps() const { return pointerWarps_; }
 
  private:
   void deliver(const ReplayEvent& event);
@@ -65,6 +78,10 @@ class HeadlessHost final : public Host {
   std::string title_;
   int presentCount_ = 0;
   std::vector<std::pair<int, int>> windowPositions_;
+  MenuBarView menuBar_;
+  int popupMenuOpenings_ = 0;
+  DisplayMode displayMode_ = DisplayMode::Window;
+  std::vector<std::pair<int, int>> pointerWarps_;
   AudioRender audio_;
   int audioRate_ = 0;
   uint64_t audioFrames_ = 0;     // frames mixed since the device opened

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <sstream>
 
 namespace tavrin::platform {
@@ -35,11 +36,11 @@ std::string parseEvent(const std::vector<std::string>& w, ReplayEvent base, std:
   auto argc = [&](size_t n) { return w.size() == n + 2; };
   auto point = [&](size_t first, ReplayEvent& e) { return number(w[first], e.x) && number(w[first + 1], e.y); };
   auto push = [&](Type t) { base.type = t; out.push_back(base); };
-  if ((name == "move" || name == "click" || name == "rclick") && argc(2)) {
+  if ((name == "move" || name == "click" || name == "rclick" || name == "mclick") && argc(2)) {
     if (!point(2, base)) return "bad coordinates";
     push(Type::Move);
     if (name == "move") return "";
-    base.button = name == "click" ? MouseButton::Left : MouseButton::Right;
+    base.button = name == "click" ? MouseButton::Left : name == "rclick" ? MouseButton::Right : MouseButton::Middle;
     push(Type::Down);
     push(Type::Up);
     return "";
@@ -65,6 +66,14 @@ std::string parseEvent(const std::vector<std::string>& w, ReplayEvent base, std:
     push(Type::Wheel);
     return "";
   }
+  if (name == "menu" && (argc(1) || argc(2))) {
+    auto command = menuCommandFromName(w[2]);
+    if (!command) return "unknown menu command '" + w[2] + "'";
+    if (argc(2) && !number(w[3], base.menuValue)) return "bad menu value";
+    base.menu = *command;
+    push(Type::Menu);
+    return "";
+  }
   if (name == "close" && argc(0)) {
     push(Type::Close);
     return "";
@@ -83,7 +92,7 @@ std::optional<KeyEvent> keyFromName(std::string_view name) {
   static const std::pair<std::string_view, Key> kNamed[] = {
       {"Enter", Key::Enter}, {"Escape", Key::Escape}, {"Space", Key::Space}, {"Backspace", Key::Backspace},
       {"Up", Key::Up},       {"Down", Key::Down},     {"Shift", Key::Shift}, {"Ctrl", Key::Ctrl},
-      {"Left", Key::Left},   {"Right", Key::Right},   {"Tab", Key::Tab},
+      {"Left", Key::Left},   {"Right", Key::Right},   {"Tab", Key::Tab},   {"Alt", Key::Alt},
   };
   for (const auto& [n, key] : kNamed) {
     if (name == n) return KeyEvent{key, 0};
@@ -96,6 +105,13 @@ std::optional<KeyEvent> keyFromName(std::string_view name) {
     char c = name[0];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return KeyEvent{Key::Character, static_cast<char32_t>(c)};
+  }
+  return std::nullopt;
+}
+
+std::optional<MenuCommand> menuCommandFromName(std::string_view name) {
+  for (size_t i = 0; i < std::size(kMenuCommandNames); ++i) {
+    if (name == kMenuCommandNames[i]) return static_cast<MenuCommand>(i);
   }
   return std::nullopt;
 }

@@ -12,7 +12,7 @@
 namespace tavrin::platform {
 
 struct ReplayEvent {
-  enum class Type { Move, Down, Up, Wheel, KeyDown, KeyUp, Close, Answer };
+  enum class Type { Move, Down, Up, Wheel, KeyDown, KeyUp, Close, Answer, Menu };
   uint32_t time = 0;
   Type type = Type::Move;
   MouseButton button = MouseButton::Left;
@@ -20,6 +20,8 @@ struct ReplayEvent {
   int wheel = 0;
   KeyEvent key;
   bool answerYes = true;
+  MenuCommand menu = MenuCommand::SpeedButton1;
+  int menuValue = 0;  // the slider position for TrackBar1
 };
 
 struct ReplayParse {
@@ -27,10 +29,13 @@ struct ReplayParse {
   std::string error;                // "line N: ..." for the first bad line
 };
 
-// Expands the shorthand events: click = move, down, up; rclick likewise; key = keydown, keyup.
+// Expands the shorthand events: click = move, down, up; rclick and mclick likewise; key = keydown, keyup.
 ReplayParse parseReplay(std::string_view text);
 
 // Key names: Enter, Escape, Space, Backspace, Up, Down, Shift, Ctrl, F1 … F12, or one character.
 std::optional<KeyEvent> keyFromName(std::string_view name);
+
+// Menu names are those of the controls: SpeedButton1 … SpeedButton7, TrackBar1, N1, N2, N6, N7.
+std::optional<MenuCommand> menuCommandFromName(std::string_view name);
 
 }  // namespace tavrin::platform

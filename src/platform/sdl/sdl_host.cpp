@@ -1,33 +1,27 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
+#include "graphics/png_io.h"
 #include "platform/fonts/freetype_font_service.h"
+#include "platform/sdl/imgui_view.h"
 
 namespace tavrin::platform {
 namespace {
 
-constexpr int kMenuBand = 24;
-constexpr int kLayoutWidth = graphics::kScreenWidth;
-constexpr int kLayoutHeight = graphics::kScreenHeight + kMenuBand;
-
-// Where the 800 × 624 layout (band and picture) lands in a window of the given size.
-struct Placement {
-  float scale = 1;
-  float left = 0, top = 0;
-};
-
-Placement placementFor(int width, int height) {
-  Placement p;
-  p.scale = std::min(static_cast<float>(width) / kLayoutWidth, static_cast<float>(height) / kLayoutHeight);
-  p.left = (static_cast<float>(width) - kLayoutWidth * p.scale) / 2;
-  p.top = (static_cast<float>(height) - kLayoutHeight * p.scale) / 2;
-  return p;
-}
+constexpr int kWindowWidth = graphics::kScreenWidth;
+constexpr int kWindowHeight = graphics::kScreenHeight + kMenuBand;
+constexpr uint32_t kFramePeriodMs = 15;  // the menu bar is redrawn at least this often while events are pumped
+// In full screen the menu bar shows while the pointer is in this band of the picture.
+constexpr int kRevealWidth = 400, kRevealHeight = 30;
 
 std::optional<KeyEvent> translateKey(const SDL_Keysym& sym) {
   static const std::pair<SDL_Keycode, Key> kKeys[] = {
@@ -58,59 +52,107 @@ std::optional<MouseButton> translateButton(uint8_t button) {
   }
 }
 
+bool isAltEnter(const SDL_Event& e) {
+  return e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+         (e.key.keysym.mod & KMOD_ALT) != 0;
+}
+
 }  // namespace
 
 struct SdlHost::Impl {
+  SdlHostOptions options;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_GLContext context = nullptr;
+  GLuint texture = 0;
+  std::unique_ptr<ImGuiView> view;
   SDL_AudioDeviceID audioDevice = 0;
   Host::AudioRender audioRender;
+  DisplayMode mode = DisplayMode::Window;
+  DisplayMode modeBeforeToggle = DisplayMode::Window;
+  SDL_Rect savedGeometry{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight};
+  bool pointerInRevealBand = false;
+  bool textureStale = true;
+  uint32_t lastFrame = 0;
+  std::vector<ChosenMenuCommand> chosen;
 
   void release() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
+    view.reset();
+    if (texture) glDeleteTextures(1, &texture);
+    if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
+    texture = 0;
+    context = nullptr;
     window = nullptr;
   }
 
-  // Window pixels to picture coordinates (may lie outside 0..799, 0..599 over the band or the margins).
-  void toPicture(int wx, int wy, int& x, int& y) const {
+  WindowLayout layout() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window, &ww, &wh);
-    float hiDpi = ww > 0 ? static_cast<float>(w) / ww : 1.0f;
-    Placement p = placementFor(w, h);
-    x = static_cast<int>((wx * hiDpi - p.left) / p.scale);
-    y = static_cast<int>((wy * hiDpi - p.top) / p.scale) - kMenuBand;
+    SDL_GetWindowSize(window, &w, &h);
+    return computeLayout(w, h, options.scale, mode == DisplayMode::Window);
+  }
+
+  bool barShown() const { return mode == DisplayMode::Window || pointerInRevealBand; }
+
+  // Window coordinates to picture coordinates (outside 0..799, 0..599 over the band or the margins).
+  void toPicture(int wx, int wy, int& x, int& y) const {
+    const WindowLayout l = layout();
+    x = static_cast<int>(std::floor((static_cast<float>(wx) - l.picture.x) / l.scale));
+    y = static_cast<int>(std::floor((static_cast<float>(wy) - l.picture.y) / l.scale));
+  }
+
+  // Pointer events over the shown bar or while the pop-up menu is open belong to the menu.
+  bool menuTakesPointer(int wx, int wy) const {
+    if (view->popupMenuOpen() || view->dialogOpen()) return true;
+    return barShown() && layout().bar.contains(static_cast<float>(wx), static_cast<float>(wy));
+  }
+
+  void createTexture() {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLint filter = options.scale == ScaleMode::Integer ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, graphics::kScreenWidth, graphics::kScreenHeight, 0, GL_BGR,
+                 GL_UNSIGNED_BYTE, nullptr);
+  }
+
+  void upload(const graphics::Surface& contents) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, contents.width, contents.height, GL_BGR, GL_UNSIGNED_BYTE,
+                    contents.pixels.data());
+    textureStale = false;
   }
 };
 
-SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {
+SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = options;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  impl_->window = SDL_CreateWindow("tavrin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLayoutWidth,
-                                   kLayoutHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (impl_->window) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (impl_->renderer) {
-    impl_->texture = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING,
-                                       graphics::kScreenWidth, graphics::kScreenHeight);
-  }
-  if (!impl_->texture) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  impl_->window = SDL_CreateWindow("tavrin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                                   kWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (impl_->window) impl_->context = SDL_GL_CreateContext(impl_->window);
+  if (!impl_->context) {
     std::string error = SDL_GetError();
     impl_->release();
     SDL_Quit();
     throw std::runtime_error("cannot open the window: " + error);
   }
-  SDL_SetWindowMinimumSize(impl_->window, kLayoutWidth / 2, kLayoutHeight / 2);
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  SDL_GL_SetSwapInterval(0);  // the engine paces itself; a blocking swap would stretch its ticks
+  impl_->createTexture();
+  impl_->view = std::make_unique<ImGuiView>(impl_->window, impl_->context);
+  SDL_SetWindowMinimumSize(impl_->window, kWindowWidth / 2, kWindowHeight / 2);
 }
 
 SdlHost::~SdlHost() {
+  if (!screenshots_.empty()) drawFrame();
   closeAudio();
   impl_->release();
   SDL_Quit();
@@ -125,84 +167,182 @@ void SdlHost::sleep(uint32_t ms) {
 
 void SdlHost::pumpEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    if (!sink_) continue;
-    int x = 0, y = 0;
-    switch (e.type) {
-      case SDL_QUIT: sink_->onCloseRequest(); break;
-      case SDL_MOUSEMOTION:
-        impl_->toPicture(e.motion.x, e.motion.y, x, y);
-        sink_->onMouseMove(x, y);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (auto button = translateButton(e.button.button)) {
-          impl_->toPicture(e.button.x, e.button.y, x, y);
-          if (e.type == SDL_MOUSEBUTTONDOWN) sink_->onMouseDown(*button, x, y);
-          else sink_->onMouseUp(*button, x, y);
-        }
-        break;
-      case SDL_MOUSEWHEEL: sink_->onWheel(e.wheel.y); break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (auto key = translateKey(e.key.keysym)) {
-          if (e.type == SDL_KEYDOWN) sink_->onKeyDown(*key);
-          else sink_->onKeyUp(*key);
-        }
-        break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) sink_->onRepaint();
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) present();
-        break;
-      default: break;
-    }
+  while (SDL_PollEvent(&e)) dispatch(e);
+  if (ticks() - impl_->lastFrame >= kFramePeriodMs) drawFrame();
+  for (const ChosenMenuCommand& c : std::exchange(impl_->chosen, {})) {
+    if (sink_) sink_->onMenuCommand(c.command, c.value);
   }
-  uint32_t now = ticks();
-  clockAdvanced(now);
-  if (now >= nextTimer_) {
-    nextTimer_ = (now / kTimerPeriodMs + 1) * kTimerPeriodMs;
-    if (sink_) sink_->onTimer();
+  clockAdvanced(ticks());
+  fireTimerIfDue();
+}
+
+void SdlHost::fireTimerIfDue() {
+  const uint32_t now = ticks();
+  if (now < nextTimer_) return;
+  nextTimer_ = (now / kTimerPeriodMs + 1) * kTimerPeriodMs;
+  if (sink_) sink_->onTimer();
+}
+
+void SdlHost::dispatch(const SDL_Event& e) {
+  impl_->view->processEvent(e);
+  if (isAltEnter(e)) {
+    const bool full = impl_->mode == DisplayMode::FullScreen;
+    if (!full) impl_->modeBeforeToggle = impl_->mode;
+    setDisplayMode(full ? impl_->modeBeforeToggle : DisplayMode::FullScreen);
+    return;
+  }
+  if (!sink_) return;
+  switch (e.type) {
+    case SDL_QUIT: sink_->onCloseRequest(); break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: dispatchPointer(e); break;
+    case SDL_MOUSEWHEEL: sink_->onWheel(e.wheel.y); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (auto key = translateKey(e.key.keysym)) {
+        key->repeat = e.key.repeat != 0;
+        if (e.type == SDL_KEYDOWN) sink_->onKeyDown(*key);
+        else sink_->onKeyUp(*key);
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) sink_->onRepaint();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) present();
+      break;
+    default: break;
+  }
+}
+
+void SdlHost::dispatchPointer(const SDL_Event& e) {
+  const bool motion = e.type == SDL_MOUSEMOTION;
+  const int wx = motion ? e.motion.x : e.button.x, wy = motion ? e.motion.y : e.button.y;
+  int x = 0, y = 0;
+  impl_->toPicture(wx, wy, x, y);
+  if (motion && impl_->mode != DisplayMode::Window) {
+    impl_->pointerInRevealBand = x < kRevealWidth && y < kRevealHeight;
+  }
+  if (impl_->menuTakesPointer(wx, wy)) return;
+  if (motion) {
+    sink_->onMouseMove(x, y);
+  } else if (auto button = translateButton(e.button.button)) {
+    if (e.type == SDL_MOUSEBUTTONDOWN) sink_->onMouseDown(*button, x, y);
+    else sink_->onMouseUp(*button, x, y);
   }
 }
 
 void SdlHost::present() {
-  SDL_UpdateTexture(impl_->texture, nullptr, contents_.pixels.data(), contents_.stride());
+  impl_->textureStale = true;
+  drawFrame();
+}
+
+void SdlHost::drawFrame() {
+  if (impl_->textureStale) impl_->upload(contents_);
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
-  Placement p = placementFor(w, h);
-  SDL_SetRenderDrawColor(impl_->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(impl_->renderer);
-  SDL_FRect band{p.left, p.top, kLayoutWidth * p.scale, kMenuBand * p.scale};
-  SDL_SetRenderDrawColor(impl_->renderer, 212, 208, 200, 255);
-  SDL_RenderFillRectF(impl_->renderer, &band);
-  SDL_FRect picture{p.left, p.top + kMenuBand * p.scale, graphics::kScreenWidth * p.scale,
-                    graphics::kScreenHeight * p.scale};
-  SDL_RenderCopyF(impl_->renderer, impl_->texture, nullptr, &picture);
-  SDL_RenderPresent(impl_->renderer);
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  glViewport(0, 0, w, h);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  impl_->view->drawFrame(impl_->layout(), impl_->barShown(), impl_->texture, impl_->chosen);
+  if (!screenshots_.empty()) {
+    graphics::Surface shot(w, h);
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_BGR, GL_UNSIGNED_BYTE, rows.data());
+    for (int y = 0; y < h; ++y) {  // GL's rows run from the bottom
+      std::copy_n(rows.data() + static_cast<size_t>(h - 1 - y) * shot.stride(), shot.stride(), shot.row(y));
+    }
+    for (const std::string& file : std::exchange(screenshots_, {})) {
+      std::string error;
+      if (!graphics::writePng(file, shot, &error)) std::fprintf(stderr, "tavrin: %s\n", error.c_str());
+    }
+  }
+  SDL_GL_SwapWindow(impl_->window);
+  impl_->lastFrame = ticks();
+}
+
+// A modal box drawn over the picture; input other than the box's own is dropped meanwhile, the timer
+// goes on (music keeps playing). Closing the window answers Cancel.
+bool SdlHost::runDialog(const std::string& text, const std::string& caption, bool withCancel) {
+  impl_->view->openDialog(text, caption, withCancel);
+  while (true) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      impl_->view->processEvent(e);
+      if (e.type == SDL_QUIT) return false;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) impl_->textureStale = true;
+    }
+    drawFrame();
+    impl_->chosen.clear();
+    if (auto answer = impl_->view->takeDialogAnswer()) return *answer;
+    fireTimerIfDue();
+    SDL_Delay(kFramePeriodMs);
+  }
 }
 
 void SdlHost::messageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
-  uint32_t flags = icon == MessageIcon::Stop      ? SDL_MESSAGEBOX_ERROR
-                   : icon == MessageIcon::Warning ? SDL_MESSAGEBOX_WARNING
-                                                  : SDL_MESSAGEBOX_INFORMATION;
-  SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), impl_->window);
+  runDialog(text, caption, false);
 }
 
 bool SdlHost::askOkCancel(const std::string& text, const std::string& caption) {
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
-  };
-  SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, impl_->window, caption.c_str(), text.c_str(), 2, buttons,
-                          nullptr};
-  int pressed = 0;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return true;
-  return pressed == 1;
+  return runDialog(text, caption, true);
 }
 
 void SdlHost::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
-void SdlHost::setWindowPosition(int x, int y) { SDL_SetWindowPosition(impl_->window, x, y); }
+void SdlHost::setWindowPosition(int x, int y) {
+  if (impl_->mode == DisplayMode::Window) SDL_SetWindowPosition(impl_->window, x, y);
+}
+
+void SdlHost::setMenuBar(const MenuBarView& menu) { impl_->view->setMenuBar(menu); }
+
+void SdlHost::openPopupMenu() { impl_->view->openPopupMenu(); }
+
+// Window mode gets back the size and place the window had before it left; full screen takes the desktop's
+// resolution (the picture scaled), so the display mode itself never changes.
+bool SdlHost::setDisplayMode(DisplayMode mode) {
+  SDL_Window* w = impl_->window;
+  if (mode == impl_->mode) return true;
+  if (impl_->mode == DisplayMode::Window) {
+    SDL_Rect& g = impl_->savedGeometry;
+    SDL_GetWindowPosition(w, &g.x, &g.y);
+    SDL_GetWindowSize(w, &g.w, &g.h);
+  }
+  if (mode == DisplayMode::FullScreen) {
+    if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+  } else {
+    SDL_SetWindowFullscreen(w, 0);
+  }
+  SDL_SetWindowBordered(w, mode == DisplayMode::Window ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowResizable(w, mode == DisplayMode::Window ? SDL_TRUE : SDL_FALSE);
+  if (mode == DisplayMode::Borderless) {
+    SDL_SetWindowSize(w, graphics::kScreenWidth, graphics::kScreenHeight);
+    SDL_SetWindowPosition(w, 0, 0);
+  } else if (mode == DisplayMode::Window) {
+    const SDL_Rect& g = impl_->savedGeometry;
+    SDL_SetWindowSize(w, g.w, g.h);
+    SDL_SetWindowPosition(w, g.x, g.y);
+  }
+  impl_->mode = mode;
+  impl_->pointerInRevealBand = false;
+  present();
+  return true;
+}
+
+ScreenPoint SdlHost::pictureOrigin() {
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(impl_->window, &x, &y);
+  const WindowLayout l = impl_->layout();
+  return {x + static_cast<int>(l.picture.x), y + static_cast<int>(l.picture.y)};
+}
+
+void SdlHost::warpPointer(ScreenPoint origin, int x, int y) {
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(impl_->window, &wx, &wy);
+  const float s = impl_->layout().scale;
+  SDL_WarpMouseInWindow(impl_->window, origin.x - wx + static_cast<int>(static_cast<float>(x) * s),
+                        origin.y - wy + static_cast<int>(static_cast<float>(y) * s));
+}
 
 ScreenSize SdlHost::screenSize() {
   SDL_DisplayMode mode;

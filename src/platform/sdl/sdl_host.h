@@ -1,18 +1,28 @@
 #pragma once
-// The real host on SDL2: a resizable window whose 800 × 600 picture sits under a 24-pixel menu-bar
-// band, scaled to the window keeping its aspect; input, the 55 ms timer, message boxes.
+// The real host on SDL2 and OpenGL: a resizable window whose 800 × 600 picture (a texture) sits under
+// the menu bar's 24-pixel band, scaled to the window keeping its aspect; the menu bar, its pop-up menu
+// and the message boxes drawn with Dear ImGui; input, the 55 ms timer, the display modes (Alt+Enter
+// toggles full screen), and screenshots of the whole window.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/font_service.h"
 #include "platform/host.h"
+#include "platform/sdl/layout.h"
+
+union SDL_Event;
 
 namespace tavrin::platform {
+
+struct SdlHostOptions {
+  ScaleMode scale = ScaleMode::Fit;
+};
 
 class SdlHost final : public Host {
  public:
   // Opens the window; throws std::runtime_error with SDL's message when it cannot.
-  SdlHost();
+  explicit SdlHost(SdlHostOptions options = {});
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -30,19 +40,35 @@ class SdlHost final : public Host {
 
   void setTitle(const std::string& title) override;
   void setWindowPosition(int x, int y) override;
+  void setMenuBar(const MenuBarView& menu) override;
+  void openPopupMenu() override;
+  bool setDisplayMode(DisplayMode mode) override;
+  ScreenPoint pictureOrigin() override;
+  void warpPointer(ScreenPoint origin, int x, int y) override;
   ScreenSize screenSize() override;
   bool soundDeviceAvailable() override;
   bool openAudio(int sampleRate, AudioRender render) override;
   void closeAudio() override;
   FontService& fonts() override;
 
+  // Writes the whole window as the player sees it (menu bar, picture, margins) to a PNG file once the
+  // next frame is drawn.
+  void requestWindowScreenshot(const std::string& file) { screenshots_.push_back(file); }
+
  private:
   struct Impl;
+  void dispatch(const SDL_Event& event);
+  void dispatchPointer(const SDL_Event& event);
+  void drawFrame();
+  void fireTimerIfDue();
+  bool runDialog(const std::string& text, const std::string& caption, bool withCancel);
+
   std::unique_ptr<Impl> impl_;
   EventSink* sink_ = nullptr;
   graphics::Surface contents_{graphics::kScreenWidth, graphics::kScreenHeight};
   uint32_t nextTimer_ = kTimerPeriodMs;
   std::unique_ptr<FontService> fonts_;
+  std::vector<std::string> screenshots_;
 };
 
 }  // namespace tavrin::platform

@@ -1,0 +1,75 @@
+#pragma once
+// What the SDL host draws with Dear ImGui on OpenGL: the picture as a texture, the menu bar with its
+// pop-up menu, and the message boxes. Captions and texts are UTF-8; the font atlas holds the glyphs of
+// every text shown so far, from a Japanese face with a Chinese face for what it lacks.
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/sdl/layout.h"
+
+namespace tavrin::platform {
+
+struct ChosenMenuCommand {
+  MenuCommand command;
+  int value = 0;
+};
+
+class ImGuiView {
+ public:
+  ImGuiView(SDL_Window* window, SDL_GLContext context);
+  ~ImGuiView();
+  ImGuiView(const ImGuiView&) = delete;
+  ImGuiView& operator=(const ImGuiView&) = delete;
+
+  void processEvent(const SDL_Event& event);
+  void setMenuBar(const MenuBarView& menu);
+  void openPopupMenu() { popupRequested_ = true; }
+  bool popupMenuOpen() const { return popupOpen_ || popupRequested_; }
+
+  // A message box over the picture: OK alone, or OK and Cancel.
+  void openDialog(const std::string& text, const std::string& caption, bool withCancel);
+  // The answer once the player gave it (true for OK); the dialog is then closed.
+  std::optional<bool> takeDialogAnswer();
+  bool dialogOpen() const { return dialog_.open; }
+
+  // Draws one frame into the current framebuffer: the picture texture, the bar when `barShown`, the
+  // pop-up menu and the dialog. Menu choices made in it are appended to `chosen`.
+  void drawFrame(const WindowLayout& layout, bool barShown, unsigned pictureTexture,
+                 std::vector<ChosenMenuCommand>& chosen);
+
+ private:
+  struct Dialog {
+    bool open = false;
+    bool appearing = false;
+    bool withCancel = true;
+    std::string text, caption;
+    std::optional<bool> answer;
+  };
+
+  void noteGlyphs(const std::string& utf8);
+  void rebuildFontsIfNeeded(float scale);
+  void drawBar(const WindowLayout& layout, std::vector<ChosenMenuCommand>& chosen);
+  void drawPopup(const WindowLayout& layout, std::vector<ChosenMenuCommand>& chosen);
+  void drawDialog(const WindowLayout& layout);
+
+  SDL_Window* window_;
+  MenuBarView menu_;
+  bool popupRequested_ = false;
+  bool popupOpen_ = false;
+  Dialog dialog_;
+  std::set<char32_t> glyphs_;
+  bool glyphsChanged_ = true;
+  int fontPixels_ = 0;
+  std::vector<unsigned short> ranges_;  // the glyph ranges the atlas was built from; kept while it lives
+  struct Faces;
+  std::unique_ptr<Faces> faces_;
+};
+
+}  // namespace tavrin::platform

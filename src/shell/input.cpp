@@ -1,0 +1,271 @@
+// Input routing: the pointer, the keys and the wheel reach the screen or overlay that owns them
+// (Overlays::owner), else the game screen; the menu bar's commands.
+#include <algorithm>
+
+#include "shell/engine.h"
+
+namespace tavrin::shell {
+namespace {
+
+using platform::Key;
+using platform::MenuCommand;
+using platform::MouseButton;
+
+constexpr int kDebounceTicks = 10;
+constexpr int kChoicePitch = 50;
+
+// The speed gauge beside the quick buttons: 10 steps of 11 pixels, fastest at the top.
+constexpr int kGaugeLeft = 755, kGaugeRight = 766, kGaugeTop = 48, kGaugeStep = 11, kGaugeSteps = 10;
+
+// Text is typed character by character (the setting Delay at 0) rather than shown at once.
+bool typingOn(const Engine& e) { return e.mirror.delay == 0; }
+bool novelMode(const Engine& e) { return e.game.vars.s(150) != 0; }
+
+// Slot i of a list choice (0-based) as the pointer target: its right end, on its middle row.
+int choiceTargetIndex(const ChoiceList& list, bool up) {
+  const int c = list.hovered, n = list.count;
+  if (up) return (c < 2 || c > n) ? 0 : c - 2;
+  return (c < 1 || c >= n) ? n - 1 : c;
+}
+
+}  // namespace
+
+void HiddenWindowScreen::mouseDown(MouseButton button, int x, int y) { engine_.toggleWindowHidden(); }
+
+// Mouse button down on the picture; the first matching rule wins.
+void Engine::onMouseDown(MouseButton button, int x, int y) {
+  shell.pointerOrigin = host.pictureOrigin();
+  if (shell.effectBusy) {
+    sound.stopVoice();
+    shell.skipRequest = 1;  // the running effect finishes at once
+    return;
+  }
+  const InputOwner owner = overlays.owner(shell.screenMode);
+  if (owner.kind == InputOwner::Kind::SystemMenu) {
+    owner.overlay->mouseDown(button, x, y);
+    return;
+  }
+  if (shell.modalOpen) return;
+  if (button == MouseButton::Left && game.script.clickWaitKind != 4 && shell.clickDebounce < 3) sound.stopVoice();
+  if (owner.kind != InputOwner::Kind::Game) {
+    if (owner.overlay) owner.overlay->mouseDown(button, x, y);
+    return;
+  }
+  gameScreenMouseDown(button, x, y);
+}
+
+void Engine::gameScreenMouseDown(MouseButton button, int x, int y) {
+  const bool choiceShown = game.text.choiceKind != 0;
+  if (typingOn(*this) && game.script.clickWaitKind == 0 && !choiceShown) game.script.finishLine = true;
+  if (windowLayoutClick(x, y)) return;
+  if (skipping() && !choiceShown) {
+    endSkipping();
+    return;
+  }
+  if (button == MouseButton::Left && !choiceShown) {
+    if (quickButtonClick()) return;
+    endClickWait();
+  } else if (button == MouseButton::Left && shell.clickDebounce == 0) {
+    clickChoice();
+  } else if (button == MouseButton::Right) {
+    const int kind = game.text.choiceKind;
+    if (kind == 4 || kind == 6) cancelChoice();
+    else toggleWindowHidden();
+    return;
+  }
+  shell.clickDebounce = kDebounceTicks;
+}
+
+// The gauge, the novel layout's dead strip, and a click that ends skip or automatic advance; true
+// when the click was taken.
+bool Engine::windowLayoutClick(int x, int y) {
+  if (!novelMode(*this)) {
+    const int top = windowY() + kGaugeTop;
+    if (autoAdvancing() && x > kGaugeLeft && x < kGaugeRight && y >= top && y < top + kGaugeStep * kGaugeSteps) {
+      game.vars.s(26) = game.vars.s(27) = (y - top) / kGaugeStep + 1;
+      redrawQuickButtons();
+      return true;
+    }
+  } else if (x > 672 && x < 763 && y > 577 && y < 591) {
+    return true;
+  }
+  if (game.text.choiceKind == 0 && (skipping() || autoAdvancing())) {
+    stopSkipAndAuto(true);
+    return true;
+  }
+  return false;
+}
+
+void Engine::endClickWait() {
+  const int kind = game.script.clickWaitKind;
+  if (kind == 1 || kind == 4 || kind == 5) startNewPage();
+  if (kind == 3) game.text.choiceKind = 0;
+  game.script.clickWaitKind = 0;
+}
+
+void Engine::onMouseUp(MouseButton button, int x, int y) {
+  if (overlays.isOpen(OverlayLayer::SlotScreen) || shell.screenMode != kScreenGame) {
+    const InputOwner owner = overlays.owner(shell.screenMode);
+    if (owner.overlay) owner.overlay->mouseUp(button, x, y);
+    return;
+  }
+  bool pressed = false;
+  for (int i = 63; i <= 65; ++i) {
+    pressed = pressed || game.vars.s(i) != 0;
+    game.vars.s(i) = 0;
+  }
+  if (pressed) redrawQuickButtons();
+}
+
+void Engine::onMouseMove(int x, int y) {
+  shell.pointerX = x;
+  shell.pointerY = y;
+  if (shell.modalOpen || shell.effectBusy) return;
+  const InputOwner owner = overlays.owner(shell.screenMode);
+  if (owner.kind != InputOwner::Kind::Game) {
+    if (owner.overlay) owner.overlay->mouseMove(x, y);
+    return;
+  }
+  gameScreenMouseMove(x, y);
+}
+
+void Engine::gameScreenMouseMove(int x, int y) {
+  switch (game.text.choiceKind) {
+    case 0:
+      if (!skipping() && !autoAdvancing() && game.text.windowVisible) quickButtonHover(x, y);
+      break;
+    case 1:
+      quickButtonHover(x, y);
+      hoverAt(x, y);
+      break;
+    default: hoverAt(x, y); break;
+  }
+}
+
+void Engine::onWheel(int delta) {
+  const InputOwner owner = overlays.owner(shell.screenMode);
+  if (owner.kind != InputOwner::Kind::Game) {
+    if (owner.overlay) owner.overlay->wheel(delta);
+    return;
+  }
+  if (delta > 0 && game.text.windowVisible) openBacklog();
+}
+
+void Engine::onKeyDown(const platform::KeyEvent& key) {
+  shell.pointerOrigin = host.pictureOrigin();
+  switch (key.key) {
+    case Key::Backspace:
+    case Key::Enter:
+    case Key::Escape:
+    case Key::Space: characterKeyDown(key.key); break;
+    case Key::Up:
+    case Key::Down:
+      if (choiceList().kind == 1) moveToListChoice(key.key == Key::Up);
+      break;
+    case Key::Shift:
+      if (!key.repeat && playModeKeysApply() && !shell.modalOpen) startSkipping();
+      break;
+    case Key::Ctrl:
+      if (!key.repeat && playModeKeysApply() && !shell.modalOpen) {
+        toggleAutoAdvance();
+        setSkipButton(0);
+      }
+      break;
+    default: break;
+  }
+}
+
+void Engine::onKeyUp(const platform::KeyEvent& key) {
+  if (key.key != Key::Shift) return;
+  if (shell.screenMode == kScreenGame && !overlays.isOpen(OverlayLayer::SlotScreen) && !shell.modalOpen) {
+    setSkipButton(0);
+  }
+  shell.skipLevel = 0;
+}
+
+// Backspace, Enter, Escape and Space; the system menu takes none, the backlog only Backspace.
+void Engine::characterKeyDown(Key key) {
+  const InputOwner owner = overlays.owner(shell.screenMode);
+  if (owner.kind == InputOwner::Kind::SystemMenu) return;
+  if (owner.kind == InputOwner::Kind::Backlog) {
+    if (key == Key::Backspace) owner.overlay->characterKey(key);
+    return;
+  }
+  switch (key) {
+    case Key::Backspace:
+      if (owner.kind == InputOwner::Kind::Game) openBacklog();
+      break;
+    case Key::Enter: onMouseDown(MouseButton::Left, shell.pointerX, shell.pointerY); break;
+    case Key::Escape: onMouseDown(MouseButton::Right, shell.pointerX, shell.pointerY); break;
+    case Key::Space: {
+      const bool gameScreen = shell.screenMode == kScreenGame || shell.screenMode == kScreenTextHidden;
+      if (gameScreen && !shell.modalOpen && game.text.choiceKind <= 1) toggleWindowHidden();
+      break;
+    }
+    default: break;
+  }
+}
+
+// Up and Down put the pointer on the previous or next entry of a list choice.
+void Engine::moveToListChoice(bool up) {
+  const ChoiceList list = choiceList();
+  if (list.count <= 0) return;
+  const int i = choiceTargetIndex(list, up);
+  host.warpPointer(shell.pointerOrigin, list.listLeft + list.plateWidth - 7, list.listTop + 31 + kChoicePitch * i);
+}
+
+// Shift and Ctrl act on the game screen with the slot screen closed and no choice beyond a list.
+bool Engine::playModeKeysApply() const {
+  return shell.screenMode == kScreenGame && !overlays.isOpen(OverlayLayer::SlotScreen) && game.text.choiceKind <= 1;
+}
+
+void Engine::onMenuCommand(MenuCommand command, int value) {
+  if (!menuBar.accepts(command)) return;
+  switch (command) {
+    case MenuCommand::SpeedButton1:
+      if (shell.modalOpen) return;
+      stopSkipAndAuto(true);
+      host.openPopupMenu();
+      break;
+    // The settings dialog: stops skip and automatic advance, plays SSE07 and shows the dialog modally.
+    case MenuCommand::SpeedButton2: break;
+    // The save screen (SSE05), unless an effect runs.
+    case MenuCommand::SpeedButton3: break;
+    // The load screen (SSE06), unless an effect runs.
+    case MenuCommand::SpeedButton4: break;
+    // The save-edit screen (SSE11), unless an effect runs.
+    case MenuCommand::SpeedButton5: break;
+    case MenuCommand::SpeedButton6:
+      game.vars.s(151) = 1;  // recording goes on from here
+      game.vars.s(152) = game.vars.s(153);
+      menuBar.hideButton(MenuCommand::SpeedButton6);
+      refreshMenuBar();
+      break;
+    case MenuCommand::SpeedButton7:
+      if (playModeKeysApply()) {
+        toggleAutoAdvance();
+        setSkipButton(0);
+      }
+      break;
+    case MenuCommand::TrackBar1: game.vars.s(26) = game.vars.s(27) = 11 - std::clamp(value, 1, 10); break;
+    // Asks "タイトルへ戻りますか？" in the confirmation band, action 3.
+    case MenuCommand::N6: break;
+    case MenuCommand::N7: close(); break;
+    // Stops the voice and the sound effects and goes on to the next scene of a recollection.
+    case MenuCommand::N1: break;
+    // Stops the voice and the sound effects and ends the scene replay.
+    case MenuCommand::N2: break;
+  }
+}
+
+// The choices' entry points; the choice display defines them.
+// Hovers the choice under the pointer.
+void Engine::hoverAt(int x, int y) {}
+// Takes the hovered choice.
+void Engine::clickChoice() {}
+// A right click cancels a click map or a selection tree.
+void Engine::cancelChoice() {}
+// The shown choice's kind and list geometry.
+ChoiceList Engine::choiceList() const { return {game.text.choiceKind}; }
+
+}  // namespace tavrin::shell
