@@ -62,6 +62,7 @@ struct ClickCounter : platform::EventSink {
   void onCloseRequest() override {}
   void onTimer() override {}
   void onRepaint() override {}
+  void onMenuCommand(platform::MenuCommand, int) override {}
 };
 
 TEST(FrameClock, WaitUntilSleepsOnlyForAFutureDeadlineAndThenPumpsEvents) {

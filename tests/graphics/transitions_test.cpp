@@ -136,6 +136,7 @@ class Rig : platform::EventSink {
   void onCloseRequest() override {}
   void onTimer() override {}
   void onRepaint() override {}
+  void onMenuCommand(platform::MenuCommand, int) override {}
 
   uint32_t stepCost_ = 0;
   bool spending_ = false;

@@ -28,9 +28,21 @@ TEST(Replay, KeyNames) {
   EXPECT_FALSE(keyFromName("Hyper"));
 }
 
+TEST(Replay, MenuCommandsAndTheMiddleButton) {
+  ReplayParse r = parseReplay("10 menu SpeedButton7\n20 menu TrackBar1 4\n30 mclick 5 6\n");
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.events.size(), 5u);
+  EXPECT_EQ(r.events[0].type, Type::Menu);
+  EXPECT_EQ(r.events[0].menu, MenuCommand::SpeedButton7);
+  EXPECT_EQ(r.events[1].menu, MenuCommand::TrackBar1);
+  EXPECT_EQ(r.events[1].menuValue, 4);
+  EXPECT_EQ(r.events[3].button, MouseButton::Middle);
+}
+
 TEST(Replay, BadLinesAreReportedWithTheirNumber) {
   for (auto [text, error] : {std::pair{"10 click 1\n", "line 1:"}, {"\n\nx move 1 2\n", "line 3:"},
-                             {"5 down sideways 1 2", "line 1: unknown button"}, {"5 answer maybe", "line 1:"}}) {
+                             {"5 down sideways 1 2", "line 1: unknown button"}, {"5 answer maybe", "line 1:"},
+                             {"5 menu SpeedButton9", "line 1: unknown menu command"}, {"5 menu N7 x", "line 1: bad"}}) {
     ReplayParse r = parseReplay(text);
     EXPECT_EQ(r.error.rfind(error, 0), 0u) << text << " → " << r.error;
     EXPECT_TRUE(r.events.empty());

@@ -108,15 +108,16 @@ TEST_F(ShellRun, CloseAsksAndCancelKeepsRunning) {
   EXPECT_LT(run.host.ticks(), 630u);  // closed when the second close arrived
 }
 
-TEST_F(ShellRun, CloseDuringAnEffectIsRefusedAndAskedAgainLater) {
+TEST_F(ShellRun, CloseDuringATransitionIsRefusedAndAskedAgainLater) {
   writeGame({{"main", "\\\n"}});
   HeadlessGame run(game.path(), "100 answer no\n");
   run.runUntil(200);
-  run.engine.shell.effectBusy = true;
+  run.engine.shell.effectBusy = run.engine.shell.modalOpen = true;
   run.host.pumpEvents();
   EXPECT_FALSE(run.engine.close());
   EXPECT_EQ(run.engine.shell.skipRequest, 2);
-  run.engine.shell.effectBusy = false;
+  EXPECT_TRUE(run.host.messages().empty());  // a transition is modal: nothing is asked yet
+  run.engine.shell.effectBusy = run.engine.shell.modalOpen = false;
   run.engine.askDeferredClose();  // the next picture command asks; the queued answer is no
   EXPECT_FALSE(run.engine.shell.quitRequested);
   EXPECT_EQ(run.engine.shell.skipRequest, 0);
@@ -125,6 +126,23 @@ TEST_F(ShellRun, CloseDuringAnEffectIsRefusedAndAskedAgainLater) {
   EXPECT_TRUE(run.engine.shell.quitRequested);
   run.runUntil(400);
   EXPECT_TRUE(run.engine.closed());  // the next tick closes without asking again
+}
+
+TEST_F(ShellRun, CloseDuringAnEffectThatIsNotModalAsksAtOnce) {
+  writeGame({{"main", "\\\n"}});
+  for (bool ok : {false, true}) {
+    HeadlessGame run(game.path(), ok ? "" : "100 answer no\n");
+    run.runUntil(200);
+    run.engine.shell.effectBusy = true;
+    EXPECT_FALSE(run.engine.close());  // refused while the effect runs, whatever the answer
+    ASSERT_EQ(run.host.messages().size(), 1u);
+    // OK cuts the effect short and quits after it; Cancel leaves the question to the next picture command.
+    EXPECT_EQ(run.engine.shell.skipRequest, ok ? 1 : 2);
+    EXPECT_EQ(run.engine.shell.quitRequested, ok);
+    run.engine.shell.effectBusy = false;
+    run.runUntil(400);
+    EXPECT_EQ(run.engine.closed(), ok);
+  }
 }
 
 TEST_F(ShellRun, MissingGameDataIsReportedAndClosesOnTheFirstTick) {
