@@ -24,7 +24,11 @@
 #include "script/script_state.h"
 #include "script/script_store.h"
 #include "script/variables.h"
+#include "text/glyphs.h"
+#include "text/message_log.h"
+#include "text/message_reader.h"
 #include "text/text_state.h"
+#include "text/text_window.h"
 
 namespace tavrin::shell {
 
@@ -57,6 +61,7 @@ struct GameState {
   script::ScriptState script;
   script::VariableTable vars;
   text::TextState text;
+  text::MessageLog log;
   graphics::SceneRecord scene;
   std::string titleText;          // chapter or scene title, at most 63 bytes
   std::string recordStartScript;  // loadedScriptName at the last `rec`
@@ -71,7 +76,7 @@ struct EngineOptions {
   std::optional<uint32_t> seed;  // otherwise seeded from the host's clock
 };
 
-class Engine final : public platform::EventSink, private script::LineHandlers {
+class Engine final : public platform::EventSink, private script::LineHandlers, private text::MessageActions {
  public:
   static constexpr uint32_t kTickPeriodMs = 30;
 
@@ -91,7 +96,13 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   // Loads a script by name with the engine's side effects (LoadMode::Run resumes the interpreter).
   bool loadScript(std::string_view name, script::LoadMode mode);
   void resetTextState();
-  void startNewPage();
+  // The text window (see message_commands.cpp).
+  void clearPage();
+  void composeWindow();
+  void redrawWindow();
+  bool novelMode() const { return game.vars.s(150) != 0; }
+  bool typingOn() const { return mirror.delay == 0; }
+  text::TextWindowContext windowContext();
   // Called by `gra` after its picture is shown: takes up a close refused during an effect.
   void askDeferredClose();
 
@@ -132,6 +143,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   audio::SoundSystem sound{mixer, archives, mirror};
   audio::MusicPlayer music{mixer, sound, archives, mirror, options.gameDir, framePacer()};
   graphics::PictureBuffers pictureBuffers;
+  text::GlyphRenderer glyphs;
+  text::TextWindowPictures windowPictures;
   script::Random random;
   StartupProblem startupProblem = StartupProblem::None;
 
@@ -149,7 +162,10 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   bool shouldInterpreterWait() const;
   void autoAdvance();
   void formDestroy();
-  void endClickWait();
+  void endClickWait(bool byTimer);
+  void loadSystemPictures();
+  void initText();
+  void showClickIcon();
 
   // script::LineHandlers
   script::StepResult executeCommand(int index, std::string_view line) override;
@@ -159,12 +175,24 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   bool typeMessage() override;
   void returnFromCall() override;
 
+  // text::MessageActions
+  void graphicTag(std::string_view argument) override;
+  void clearPictureTag(std::string_view argument) override;
+  void voiceTag(std::string_view name) override;
+  int32_t evaluateTag(std::string_view expression) override;
+  void refresh() override { host.present(); }
+  text::MessageReader messageReader(text::TextWindowContext& window);
+
   // Command executors, one per entry of the command table (see command_dispatch.cpp).
   using Executor = script::StepResult (Engine::*)(std::string_view line);
   static const std::array<Executor, script::kCommandCount>& executors();
   script::ExpressionContext expressionContext();
   void goToLabel(std::string_view label);
   graphics::SceneContext sceneContext();
+  // gra's and clrb's work, shared with the [gra] and [clrb] tags. showImage returns whether a skip was
+  // pending (the command then ends the step).
+  bool showImage(std::string_view argument);
+  void clearCharacters(std::string_view argument);
   void runTransition(int effect);
   void stopSkipAndAuto(bool force);
   void updatePlayerNameFlag();
