@@ -73,7 +73,10 @@ void Engine::initialiseEngine() {
   host.setWindowPosition(mirror.left, mirror.top);
   host.windowContents().fill(0, 0, 0);
   archives = resources::loadArchiveSet(options.gameDir);
+  loadSystemPictures();
+  initText();
   resetTextState();
+  game.log.clear();
   initialiseVariables();
   shell.firstTick = true;
 }
@@ -95,6 +98,7 @@ void Engine::initialiseVariables() {
   v.s(27) = 5;
   v.s(31) = 0;
   for (int i = 150; i <= 153; ++i) v.s(i) = 0;
+  game.text.windowVisible = false;
   applyMenuState();
   shell.effectBusy = false;
   shell.skipRequest = 0;
@@ -121,14 +125,8 @@ void Engine::resetTextState() {
   t.choiceKind = 0;
   game.script.finishLine = false;
   game.script.clickWaitKind = 0;
-  t.cursorRow = 0;
-  t.cursorCol = 0;
-}
-
-void Engine::startNewPage() {
-  game.text.page.clear();
-  game.text.cursorRow = 0;
-  game.text.cursorCol = 0;
+  t.page.cursorRow = 0;
+  t.page.cursorCol = 0;
 }
 
 // The game tick: at most one every 30 ms, or 5·s + 15 ms with automatic advance at speed s.
@@ -157,6 +155,9 @@ void Engine::runFirstTick() {
   }
   host.windowContents().fill(0, 0, 0);
   host.present();
+  graphics::copySurface(surfaces.backSurface, host.windowContents());
+  text::TextWindowContext window = windowContext();
+  text::resetTextFonts(window);
   if (mirror.sMode != 0) enterFullScreen();
   game.script.callDepth = 0;
   game.script.currentScriptName = "main";
@@ -173,7 +174,7 @@ bool Engine::runGameTick() {
   }
   if (shell.skipLevel != 0) {
     const int kind = game.script.clickWaitKind;
-    if (kind == 1 || kind == 4 || kind == 5) startNewPage();
+    if (kind == 1 || kind == 4 || kind == 5) clearPage();
     game.script.clickWaitKind = 0;
   }
   if (shouldInterpreterWait()) return false;
@@ -211,14 +212,29 @@ void Engine::timerTick() {
     return;
   }
   if (game.script.clickWaitKind == 0) return;
-  if (game.vars.s(26) != 0) autoAdvance();
+  if (game.vars.s(26) == 0) {
+    if (game.script.clickWaitKind != 5) showClickIcon();
+    return;
+  }
+  autoAdvance();
 }
 
+// The advance waits for a voice still playing.
 void Engine::autoAdvance() {
   text::TextState& t = game.text;
   if (t.autoWait > 0) --t.autoWait;
+  if (t.autoWait == 0 && sound.isVoicePlaying()) t.autoWait = 1;
   if (t.autoWait > 0) return;
-  endClickWait();
+  endClickWait(true);
+}
+
+// Automatic advance starts the new page only where text is shown; a click always does.
+void Engine::endClickWait(bool byTimer) {
+  const int kind = game.script.clickWaitKind;
+  const bool pageShown = game.text.windowVisible || novelMode();
+  if ((kind == 1 || kind == 4 || kind == 5) && (!byTimer || pageShown)) clearPage();
+  if (kind == 3) game.text.choiceKind = 0;
+  game.script.clickWaitKind = 0;
 }
 
 bool Engine::close() {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,7 +27,11 @@
 #include "script/variables.h"
 #include "shell/menu_bar.h"
 #include "shell/overlay.h"
+#include "text/glyphs.h"
+#include "text/message_log.h"
+#include "text/message_reader.h"
 #include "text/text_state.h"
+#include "text/text_window.h"
 
 namespace tavrin::shell {
 
@@ -62,6 +67,7 @@ struct GameState {
   script::ScriptState script;
   script::VariableTable vars;
   text::TextState text;
+  text::MessageLog log;
   graphics::SceneRecord scene;
   std::string titleText;          // chapter or scene title, at most 63 bytes
   std::string recordStartScript;  // loadedScriptName at the last `rec`
@@ -74,6 +80,8 @@ enum class StartupProblem { None, SetupRequired, MissingGameData };
 struct EngineOptions {
   std::filesystem::path gameDir;
   std::optional<uint32_t> seed;  // otherwise seeded from the host's clock
+  // Called with every message line as it is completed (UTF-8; a name line starts with ">").
+  std::function<void(std::string_view)> textHook;
 };
 
 class Engine;
@@ -96,7 +104,7 @@ struct ChoiceList {
   int listLeft = 0, listTop = 0, plateWidth = 0;
 };
 
-class Engine final : public platform::EventSink, private script::LineHandlers {
+class Engine final : public platform::EventSink, private script::LineHandlers, private text::MessageActions {
  public:
   static constexpr uint32_t kTickPeriodMs = 30;
 
@@ -116,7 +124,13 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   // Loads a script by name with the engine's side effects (LoadMode::Run resumes the interpreter).
   bool loadScript(std::string_view name, script::LoadMode mode);
   void resetTextState();
-  void startNewPage();
+  // The text window (see message_commands.cpp).
+  void clearPage();
+  void composeWindow();
+  void redrawWindow();
+  bool novelMode() const { return game.vars.s(150) != 0; }
+  bool typingOn() const { return mirror.delay == 0; }
+  text::TextWindowContext windowContext();
   // Called by `gra` after its picture is shown: takes up a close refused during an effect.
   void askDeferredClose();
 
@@ -151,7 +165,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   void toggleAutoAdvance();
   void enterFullScreen();
   void leaveFullScreen();
-  int windowY() const { return kTextWindowTop; }
+  int windowY() const { return game.text.windowY; }
   bool skipping() const { return shell.skipLevel != 0; }
   bool autoAdvancing() const { return game.vars.s(26) != 0; }
   // The choices' entry points: the pointer's hover over a choice and the click that takes it.
@@ -175,6 +189,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   audio::SoundSystem sound{mixer, archives, mirror};
   audio::MusicPlayer music{mixer, sound, archives, mirror, options.gameDir, framePacer()};
   graphics::PictureBuffers pictureBuffers;
+  text::GlyphRenderer glyphs;
+  text::TextWindowPictures windowPictures;
   script::Random random;
   StartupProblem startupProblem = StartupProblem::None;
   MenuBar menuBar;
@@ -194,7 +210,10 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   bool shouldInterpreterWait() const;
   void autoAdvance();
   void formDestroy();
-  void endClickWait();
+  void endClickWait(bool byTimer);
+  void loadSystemPictures();
+  void initText();
+  void showClickIcon();
 
   // script::LineHandlers
   script::StepResult executeCommand(int index, std::string_view line) override;
@@ -204,12 +223,25 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   bool typeMessage() override;
   void returnFromCall() override;
 
+  // text::MessageActions
+  void graphicTag(std::string_view argument) override;
+  void clearPictureTag(std::string_view argument) override;
+  void voiceTag(std::string_view name) override;
+  int32_t evaluateTag(std::string_view expression) override;
+  void refresh() override { host.present(); }
+  void lineTyped(std::string_view text, bool nameLine) override;
+  text::MessageReader messageReader(text::TextWindowContext& window);
+
   // Command executors, one per entry of the command table (see command_dispatch.cpp).
   using Executor = script::StepResult (Engine::*)(std::string_view line);
   static const std::array<Executor, script::kCommandCount>& executors();
   script::ExpressionContext expressionContext();
   void goToLabel(std::string_view label);
   graphics::SceneContext sceneContext();
+  // gra's and clrb's work, shared with the [gra] and [clrb] tags. showImage returns whether a skip was
+  // pending (the command then ends the step).
+  bool showImage(std::string_view argument);
+  void clearCharacters(std::string_view argument);
   void runTransition(int effect);
   void updatePlayerNameFlag();
   void saveGlobalData();
@@ -265,7 +297,6 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   script::StepResult commandObject(std::string_view line);
 
   // Input routing (input.cpp).
-  static constexpr int kTextWindowTop = 422;
   void gameScreenMouseDown(platform::MouseButton button, int x, int y);
   bool windowLayoutClick(int x, int y);
   void gameScreenMouseMove(int x, int y);

@@ -17,10 +17,6 @@ constexpr int kChoicePitch = 50;
 // The speed gauge beside the quick buttons: 10 steps of 11 pixels, fastest at the top.
 constexpr int kGaugeLeft = 755, kGaugeRight = 766, kGaugeTop = 48, kGaugeStep = 11, kGaugeSteps = 10;
 
-// Text is typed character by character (the setting Delay at 0) rather than shown at once.
-bool typingOn(const Engine& e) { return e.mirror.delay == 0; }
-bool novelMode(const Engine& e) { return e.game.vars.s(150) != 0; }
-
 // Slot i of a list choice (0-based) as the pointer target: its right end, on its middle row.
 int choiceTargetIndex(const ChoiceList& list, bool up) {
   const int c = list.hovered, n = list.count;
@@ -56,7 +52,7 @@ void Engine::onMouseDown(MouseButton button, int x, int y) {
 
 void Engine::gameScreenMouseDown(MouseButton button, int x, int y) {
   const bool choiceShown = game.text.choiceKind != 0;
-  if (typingOn(*this) && game.script.clickWaitKind == 0 && !choiceShown) game.script.finishLine = true;
+  if (typingOn() && game.script.clickWaitKind == 0 && !choiceShown) game.script.finishLine = true;
   if (windowLayoutClick(x, y)) return;
   if (skipping() && !choiceShown) {
     endSkipping();
@@ -64,7 +60,7 @@ void Engine::gameScreenMouseDown(MouseButton button, int x, int y) {
   }
   if (button == MouseButton::Left && !choiceShown) {
     if (quickButtonClick()) return;
-    endClickWait();
+    endClickWait(false);
   } else if (button == MouseButton::Left && shell.clickDebounce == 0) {
     clickChoice();
   } else if (button == MouseButton::Right) {
@@ -79,7 +75,7 @@ void Engine::gameScreenMouseDown(MouseButton button, int x, int y) {
 // The gauge, the novel layout's dead strip, and a click that ends skip or automatic advance; true
 // when the click was taken.
 bool Engine::windowLayoutClick(int x, int y) {
-  if (!novelMode(*this)) {
+  if (!novelMode()) {
     const int top = windowY() + kGaugeTop;
     if (autoAdvancing() && x > kGaugeLeft && x < kGaugeRight && y >= top && y < top + kGaugeStep * kGaugeSteps) {
       game.vars.s(26) = game.vars.s(27) = (y - top) / kGaugeStep + 1;
@@ -94,13 +90,6 @@ bool Engine::windowLayoutClick(int x, int y) {
     return true;
   }
   return false;
-}
-
-void Engine::endClickWait() {
-  const int kind = game.script.clickWaitKind;
-  if (kind == 1 || kind == 4 || kind == 5) startNewPage();
-  if (kind == 3) game.text.choiceKind = 0;
-  game.script.clickWaitKind = 0;
 }
 
 void Engine::onMouseUp(MouseButton button, int x, int y) {

@@ -35,19 +35,19 @@ TEST_F(Input, ShiftSkipsAtItsLevelWhileHeldAndReleasingStops) {
     HeadlessGame run(game.path(), "1000 keydown Shift\n2000 keyup Shift\n", 1,
                      settingsWith("SkipMode=" + std::to_string(skipMode) + "\n"));
     run.runUntil(900);
-    EXPECT_EQ(run.engine.game.text.page, "page 1\n");
+    EXPECT_EQ(fixtures::pageText(run.engine), "page 1\n");
     run.runUntil(1500);
     EXPECT_EQ(run.engine.shell.skipLevel, level) << "SkipMode " << skipMode;
     EXPECT_EQ(run.engine.game.vars.s(60), 1);
-    const std::string during = run.engine.game.text.page;
+    const std::string during = fixtures::pageText(run.engine);
     EXPECT_NE(during, "page 1\n");  // the click waits pass by themselves
     run.runUntil(2500);
     EXPECT_EQ(run.engine.shell.skipLevel, 0);
     EXPECT_EQ(run.engine.game.vars.s(60), 0);
     EXPECT_EQ(run.engine.game.script.clickWaitKind, 1);  // waiting for the player again
-    const std::string after = run.engine.game.text.page;
+    const std::string after = fixtures::pageText(run.engine);
     run.runUntil(3000);
-    EXPECT_EQ(run.engine.game.text.page, after);
+    EXPECT_EQ(fixtures::pageText(run.engine), after);
   }
 }
 
@@ -109,7 +109,7 @@ TEST_F(Input, RightClickHidesTheTextWindowAndASecondShowsIt) {
   EXPECT_TRUE(run.engine.menuBar.view().enabled);
   EXPECT_EQ(run.host.windowContents().row(300)[0], 200);  // the window as it was
   EXPECT_EQ(run.engine.game.script.clickWaitKind, 1);      // neither click ended the wait
-  EXPECT_EQ(run.engine.game.text.page, "first\n");
+  EXPECT_EQ(fixtures::pageText(run.engine), "first\n");
 }
 
 TEST_F(Input, CharacterKeysActAtThePointer) {
@@ -128,7 +128,7 @@ TEST_F(Input, CharacterKeysActAtThePointer) {
     HeadlessGame run(game.path(), c.replay);
     run.runUntil(1000);
     EXPECT_EQ(run.engine.shell.screenMode, c.screenMode) << c.replay;
-    EXPECT_EQ(run.engine.game.text.page, c.page) << c.replay;
+    EXPECT_EQ(fixtures::pageText(run.engine), c.page) << c.replay;
   }
 }
 
