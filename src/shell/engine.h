@@ -104,6 +104,10 @@ struct ChoiceList {
   int listLeft = 0, listTop = 0, plateWidth = 0;
 };
 
+// The entry (0-based) that Up or Down puts the pointer on: the one before or after the hovered one,
+// the first or the last when none is hovered.
+int choiceTargetIndex(const ChoiceList& list, bool up);
+
 class Engine final : public platform::EventSink, private script::LineHandlers, private text::MessageActions {
  public:
   static constexpr uint32_t kTickPeriodMs = 30;

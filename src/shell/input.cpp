@@ -17,14 +17,13 @@ constexpr int kChoicePitch = 50;
 // The speed gauge beside the quick buttons: 10 steps of 11 pixels, fastest at the top.
 constexpr int kGaugeLeft = 755, kGaugeRight = 766, kGaugeTop = 48, kGaugeStep = 11, kGaugeSteps = 10;
 
-// Slot i of a list choice (0-based) as the pointer target: its right end, on its middle row.
+}  // namespace
+
 int choiceTargetIndex(const ChoiceList& list, bool up) {
   const int c = list.hovered, n = list.count;
   if (up) return (c < 2 || c > n) ? 0 : c - 2;
   return (c < 1 || c >= n) ? n - 1 : c;
 }
-
-}  // namespace
 
 void HiddenWindowScreen::mouseDown(MouseButton button, int x, int y) { engine_.toggleWindowHidden(); }
 

@@ -192,6 +192,21 @@ TEST_F(Input, DisplayModeFollowsSModeAndIsLeftAtTheEnd) {
   }
 }
 
+TEST(ListChoiceKeys, UpAndDownGoToTheNeighbourOrTheEnds) {
+  struct Case {
+    int hovered, count;
+    bool up;
+    int target;
+  };
+  for (const Case& c : {Case{0, 4, true, 0}, {1, 4, true, 0}, {3, 4, true, 1}, {4, 4, true, 2}, {5, 4, true, 0},
+                        Case{0, 4, false, 3}, {1, 4, false, 1}, {3, 4, false, 3}, {4, 4, false, 3}}) {
+    shell::ChoiceList list;
+    list.hovered = c.hovered;
+    list.count = c.count;
+    EXPECT_EQ(shell::choiceTargetIndex(list, c.up), c.target) << c.hovered << (c.up ? " up" : " down");
+  }
+}
+
 TEST_F(Input, APointerWarpArrivesAsAMove) {
   writeGame("\\\n");
   HeadlessGame run(game.path(), "100 key Enter\n");

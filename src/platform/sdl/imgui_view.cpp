@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/fonts/face_matcher.h"
 #include "platform/fonts/utf8.h"
 
 namespace tavrin::platform {
@@ -17,7 +16,6 @@ namespace {
 constexpr float kFontPoints = 15;        // caption size at scale 1, in pixels
 constexpr float kButtonMinWidth = 64;    // at scale 1
 constexpr ImU32 kBarColour = IM_COL32(212, 208, 200, 255);
-constexpr char32_t kChineseProbe = 0x786E;  // a simplified Chinese character the Japanese faces lack
 
 ImVec4 colourOf(uint32_t rgb) {
   return ImVec4(static_cast<float>((rgb >> 16) & 0xFF) / 255, static_cast<float>((rgb >> 8) & 0xFF) / 255,
@@ -30,13 +28,8 @@ constexpr ImGuiWindowFlags kPlainWindow = ImGuiWindowFlags_NoDecoration | ImGuiW
 
 }  // namespace
 
-// The faces the atlas is built from, found once.
-struct ImGuiView::Faces {
-  std::optional<FaceMatch> japanese;
-  std::optional<FaceMatch> chinese;
-};
-
-ImGuiView::ImGuiView(SDL_Window* window, SDL_GLContext context) : window_(window), faces_(std::make_unique<Faces>()) {
+ImGuiView::ImGuiView(SDL_Window* window, SDL_GLContext context)
+    : window_(window), matcher_(std::make_unique<FaceMatcher>()) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -55,9 +48,7 @@ ImGuiView::ImGuiView(SDL_Window* window, SDL_GLContext context) : window_(window
   style.Colors[ImGuiCol_Border] = ImVec4(0.50f, 0.49f, 0.47f, 1);
   ImGui_ImplSDL2_InitForOpenGL(window, context);
   ImGui_ImplOpenGL3_Init("#version 130");
-  FaceMatcher matcher;
-  faces_->japanese = matcher.match("MS UI Gothic", false);
-  faces_->chinese = matcher.matchCharacter(kChineseProbe, false);
+  if (auto face = matcher_->match("MS UI Gothic", false)) faces_.push_back(*face);
   for (char32_t c = 0x20; c < 0x7F; ++c) glyphs_.insert(c);
 }
 
@@ -99,6 +90,15 @@ std::optional<bool> ImGuiView::takeDialogAnswer() {
 void ImGuiView::rebuildFontsIfNeeded(float scale) {
   const int pixels = std::max(8, static_cast<int>(std::lround(kFontPoints * scale)));
   if (!glyphsChanged_ && pixels == fontPixels_) return;
+  buildAtlas(pixels);
+  if (addFacesForMissingGlyphs()) buildAtlas(pixels);
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  ImGui_ImplOpenGL3_CreateFontsTexture();
+  fontPixels_ = pixels;
+  glyphsChanged_ = false;
+}
+
+void ImGuiView::buildAtlas(int pixels) {
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   ranges_.clear();
@@ -107,19 +107,32 @@ void ImGuiView::rebuildFontsIfNeeded(float scale) {
   ImFontConfig config;
   config.OversampleH = 2;
   bool any = false;
-  for (const auto* face : {&faces_->japanese, &faces_->chinese}) {
-    if (!*face) continue;
-    config.FontNo = (*face)->index;
+  for (const FaceMatch& face : faces_) {
+    config.FontNo = face.index;
     config.MergeMode = any;
-    any = io.Fonts->AddFontFromFileTTF((*face)->path.c_str(), static_cast<float>(pixels), &config, ranges_.data()) ||
-          any;
+    any = io.Fonts->AddFontFromFileTTF(face.path.c_str(), static_cast<float>(pixels), &config, ranges_.data()) || any;
   }
   if (!any) io.Fonts->AddFontDefault();
   io.Fonts->Build();
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
-  ImGui_ImplOpenGL3_CreateFontsTexture();
-  fontPixels_ = pixels;
-  glyphsChanged_ = false;
+}
+
+// Characters no face in the atlas has (simplified Chinese in a Japanese face, say) bring in a face that
+// has them; true when one was added.
+bool ImGuiView::addFacesForMissingGlyphs() {
+  const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+  bool added = false;
+  for (char32_t c : glyphs_) {
+    if (font->FindGlyphNoFallback(static_cast<ImWchar>(c)) || !lookedUp_.insert(c).second) continue;
+    const std::optional<FaceMatch> face = matcher_->matchCharacter(c, false);
+    const bool known = face && std::any_of(faces_.begin(), faces_.end(), [&](const FaceMatch& f) {
+      return f.path == face->path && f.index == face->index;
+    });
+    if (face && !known) {
+      faces_.push_back(*face);
+      added = true;
+    }
+  }
+  return added;
 }
 
 void ImGuiView::drawFrame(const WindowLayout& layout, bool barShown, unsigned pictureTexture,

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fonts/face_matcher.h"
 #include "platform/host.h"
 #include "platform/sdl/layout.h"
 
@@ -55,6 +56,8 @@ class ImGuiView {
 
   void noteGlyphs(const std::string& utf8);
   void rebuildFontsIfNeeded(float scale);
+  void buildAtlas(int pixels);
+  bool addFacesForMissingGlyphs();
   void drawBar(const WindowLayout& layout, std::vector<ChosenMenuCommand>& chosen);
   void drawPopup(const WindowLayout& layout, std::vector<ChosenMenuCommand>& chosen);
   void drawDialog(const WindowLayout& layout);
@@ -68,8 +71,9 @@ class ImGuiView {
   bool glyphsChanged_ = true;
   int fontPixels_ = 0;
   std::vector<unsigned short> ranges_;  // the glyph ranges the atlas was built from; kept while it lives
-  struct Faces;
-  std::unique_ptr<Faces> faces_;
+  std::unique_ptr<FaceMatcher> matcher_;
+  std::vector<FaceMatch> faces_;        // a Japanese face first, then faces for what it lacks
+  std::set<char32_t> lookedUp_;         // characters a face was searched for
 };
 
 }  // namespace tavrin::platform

@@ -73,6 +73,7 @@ struct SdlHost::Impl {
   bool pointerInRevealBand = false;
   bool textureStale = true;
   uint32_t lastFrame = 0;
+  int drawableW = 0, drawableH = 0;
   std::vector<ChosenMenuCommand> chosen;
 
   void release() {
@@ -240,6 +241,13 @@ void SdlHost::drawFrame() {
   if (impl_->textureStale) impl_->upload(contents_);
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  if (w != impl_->drawableW || h != impl_->drawableH) {
+    // Some GL drivers notice a resized window only when the context is bound to it anew.
+    SDL_GL_MakeCurrent(impl_->window, nullptr);
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    impl_->drawableW = w;
+    impl_->drawableH = h;
+  }
   glViewport(0, 0, w, h);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -275,6 +283,7 @@ bool SdlHost::runDialog(const std::string& text, const std::string& caption, boo
     drawFrame();
     impl_->chosen.clear();
     if (auto answer = impl_->view->takeDialogAnswer()) return *answer;
+    clockAdvanced(ticks());
     fireTimerIfDue();
     SDL_Delay(kFramePeriodMs);
   }
