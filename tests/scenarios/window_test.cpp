@@ -30,7 +30,9 @@ TEST(Window, ShowsTheMenuBarAboveThePicture) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   fixtures::ScratchDir config, out;
   const auto window = out.path() / "window.png", picture = out.path() / "picture.png";
-  const std::string command = "xvfb-run -a -s '-screen 0 1024x768x24' " + std::string(TAVRIN_BINARY) + " play " +
+  // What the GL and X libraries keep until exit is theirs: leaks are checked by the headless runs.
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1024x768x24' " +
+                              std::string(TAVRIN_BINARY) + " play " +
                               TAVRIN_DEMO_DIR + " --config-dir " + config.path().string() +
                               " --run-for 2500 --window-screenshot 2000:" + window.string() +
                               " --screenshot 2000:" + picture.string() + " >/dev/null 2>&1";
