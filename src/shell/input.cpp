@@ -16,6 +16,8 @@ constexpr int kChoicePitch = 50;
 
 // The speed gauge beside the quick buttons: 10 steps of 11 pixels, fastest at the top.
 constexpr int kGaugeLeft = 755, kGaugeRight = 766, kGaugeTop = 48, kGaugeStep = 11, kGaugeSteps = 10;
+// In novel mode a strip at the bottom right takes no clicks.
+constexpr int kNovelStripLeft = 672, kNovelStripRight = 763, kNovelStripTop = 577, kNovelStripBottom = 591;
 
 }  // namespace
 
@@ -81,7 +83,7 @@ bool Engine::windowLayoutClick(int x, int y) {
       redrawQuickButtons();
       return true;
     }
-  } else if (x > 672 && x < 763 && y > 577 && y < 591) {
+  } else if (x > kNovelStripLeft && x < kNovelStripRight && y > kNovelStripTop && y < kNovelStripBottom) {
     return true;
   }
   if (game.text.choiceKind == 0 && (skipping() || autoAdvancing())) {
