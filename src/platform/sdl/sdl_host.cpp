@@ -201,6 +201,7 @@ void SdlHost::dispatch(const SDL_Event& e) {
     case SDL_MOUSEWHEEL: sink_->onWheel(e.wheel.y); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      if (impl_->view->popupMenuOpen() && e.type == SDL_KEYDOWN) break;  // the pop-up menu takes the keys
       if (auto key = translateKey(e.key.keysym)) {
         key->repeat = e.key.repeat != 0;
         if (e.type == SDL_KEYDOWN) sink_->onKeyDown(*key);
