@@ -9,7 +9,6 @@ struct TextState {
   int32_t charDelay = 1;  // timer ticks between typed characters
   int32_t waitTicks = 0;  // a timed wait in progress
   int32_t autoWait = 0;   // ticks left before automatic advance
-  int choiceKind = 0;     // nonzero while a choice, click map or selection tree waits
   bool voiceWait = false; // the interpreter waits for the voice to end
   bool windowVisible = false;  // the text window is to be shown by the next text or page start
 
