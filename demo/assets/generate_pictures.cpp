@@ -233,6 +233,66 @@ Canvas character(int width, const Outfit& o) {
   return c;
 }
 
+// The system pictures keep colour and coverage in one opaque picture: the colour rows on top, the same
+// rows' coverage below as grey.
+Canvas colourOverMask(const Canvas& c) {
+  Canvas out(c.width, c.height * 2);
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      const float a = c.alpha[c.idx(x, y)];
+      out.colour[out.idx(x, y)] = c.colour[c.idx(x, y)];
+      out.colour[out.idx(x, y + c.height)] = {a, a, a};
+      out.alpha[out.idx(x, y)] = out.alpha[out.idx(x, y + c.height)] = 1;
+    }
+  return out;
+}
+
+// The text window: a rounded, translucent night-blue panel with a fine light frame and a faint line under
+// the name row. The column at the right (x 734–757) is left plain for the quick buttons.
+Canvas textWindow() {
+  Canvas c(776, 170);
+  auto body = [](float x, float y) { return box(x, y, 2, 2, 774, 168, 16); };
+  c.shape(body, [](float x, float y) {
+    const float t = y / 170.0f;
+    return mix(mix(rgb(34, 46, 96), rgb(12, 16, 40), t), rgb(40, 30, 80), 0.25f * x / 776.0f);
+  }, 1.5f, 0.78f);
+  c.shape([&](float x, float y) { return std::abs(body(x, y) + 2.5f) - 0.8f; }, rgb(190, 205, 255), 1.0f, 0.85f);
+  c.shape([](float x, float y) { return box(x, y, 24, 49, 330, 50.2f); },
+          [](float x, float) { return mix(rgb(170, 190, 255), rgb(40, 50, 110), (x - 24) / 306.0f); }, 1.0f, 0.6f);
+  return colourOverMask(c);
+}
+
+// The click-wait icon: 15 frames of a small chevron that bobs and glows.
+Canvas clickIcon() {
+  Canvas strip(15 * 24, 25);
+  for (int k = 0; k < 15; ++k) {
+    const float phase = k / 15.0f * 6.2831853f;
+    const float x0 = k * 24.0f, dy = 3.0f * std::sin(phase);
+    const Colour glow = mix(rgb(150, 180, 255), rgb(255, 255, 255), 0.5f + 0.5f * std::cos(phase));
+    strip.shape([=](float x, float y) { return trapezoid(x, y, x0 + 12, 7 + dy, 8, 17 + dy, 1); }, glow, 1.2f);
+  }
+  return colourOverMask(strip);
+}
+
+// The two picture characters: a heart and a musical note, white on black (the blue byte is the coverage).
+Canvas pictureCharacters() {
+  Canvas c(48, 24);
+  c.fill([](float, float) { return rgb(0, 0, 0); });
+  auto heart = [](float x, float y) {
+    const float lobes = std::min(circle(x, y, 8, 9, 4.6f), circle(x, y, 16, 9, 4.6f));
+    return std::min(lobes, trapezoid(x, y, 12, 10, 8.6f, 20.5f, 0.4f));
+  };
+  c.shape(heart, rgb(255, 255, 255), 1.0f);
+  auto note = [](float x, float y) {
+    const float head = ellipse(x, y, 24 + 8, 17, 4.2f, 3.2f);
+    const float stem = box(x, y, 24 + 11, 4, 24 + 12.6f, 17);
+    const float flag = box(x, y, 24 + 11, 4, 24 + 17, 6.5f, 1);
+    return std::min({head, stem, flag});
+  };
+  c.shape(note, rgb(255, 255, 255), 1.0f);
+  return c;
+}
+
 bool writeCanvas(const std::filesystem::path& file, const Canvas& c, bool withAlpha) {
   FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) return false;
@@ -291,6 +351,9 @@ int main(int argc, char** argv) {
       {"B01", character(320, aoi), true},
       {"B02", character(320, hina), true},
       {"B03", character(400, rin), true},
+      {"sys_tw", textWindow(), false},
+      {"sys_clickw", clickIcon(), false},
+      {"sys_gaiji", pictureCharacters(), false},
   };
   for (const Job& job : jobs) {
     if (!writeCanvas(dir / (std::string(job.name) + ".png"), job.canvas, job.alpha)) {

@@ -45,16 +45,17 @@ void writeScript(JsonWriter& json, const script::ScriptState& s) {
 void writeText(JsonWriter& json, const text::TextState& t) {
   json.key("text").beginObject();
   json.key("page").beginArray();
-  std::string_view page = t.page;
-  while (!page.empty()) {
-    size_t end = page.find('\n');
-    json.value(text::sjisToUtf8(page.substr(0, end)));
-    if (end == std::string_view::npos) break;
-    page.remove_prefix(end + 1);
-  }
+  for (const std::string& row : text::pageRows(t.page)) json.value(text::sjisToUtf8(row));
   json.endArray();
-  json.key("cursorRow").value(static_cast<int64_t>(t.cursorRow));
-  json.key("cursorCol").value(static_cast<int64_t>(t.cursorCol));
+  json.key("cursorRow").value(static_cast<int64_t>(t.page.cursorRow));
+  json.key("cursorCol").value(static_cast<int64_t>(t.page.cursorCol));
+  json.key("pageCharCount").value(static_cast<int64_t>(t.page.pageCharCount));
+  json.key("windowVisible").value(t.windowVisible);
+  json.key("windowY").value(static_cast<int64_t>(t.windowY));
+  json.key("largeText").value(t.largeText);
+  json.key("textColour").value(static_cast<int64_t>(t.textColour));
+  json.key("charDelay").value(static_cast<int64_t>(t.charDelay));
+  json.key("currentVoice").value(text::sjisToUtf8(t.currentVoice));
   json.endObject();
 }
 
@@ -67,6 +68,13 @@ void writeChoice(JsonWriter& json, const text::ChoiceState& c) {
   for (int i = 1; i <= c.count; ++i) json.value(text::sjisToUtf8(c.entry(i).text));
   json.endArray();
   json.endObject();
+}
+
+// The completed log lines; a voice marker reads "@NAME".
+void writeBacklog(JsonWriter& json, const text::MessageLog& log) {
+  json.key("backlog").beginArray();
+  for (int i = 0; i < log.logCount; ++i) json.value(text::sjisToUtf8(log.line(i)));
+  json.endArray();
 }
 
 void writeScene(JsonWriter& json, const graphics::SceneRecord& scene, const script::VariableTable& vars) {
@@ -97,6 +105,7 @@ std::string dumpState(const shell::Engine& engine) {
   writeScript(json, engine.game.script);
   writeText(json, engine.game.text);
   writeChoice(json, engine.game.choice);
+  writeBacklog(json, engine.game.log);
   writeScene(json, engine.game.scene, vars);
   json.key("screenMode").value(static_cast<int64_t>(engine.shell.screenMode));
   json.key("clickWaitKind").value(static_cast<int64_t>(engine.game.script.clickWaitKind));

@@ -17,8 +17,12 @@ void Engine::openSoundDevice() {
 }
 
 // The marker "@NAME" goes into the message log with the text window's log.
+// Unlike the [voice] tag, the command leaves a marker in the message log for the backlog to replay.
 StepResult Engine::commandVoice(std::string_view line) {
-  sound.playVoice(script::commandArgument(line, script::kCmdVoice), shell.skipLevel != 0);
+  const std::string_view name = script::commandArgument(line, script::kCmdVoice);
+  game.text.currentVoice = std::string(name);
+  game.log.logVoice(name);
+  sound.playVoice(name, shell.skipLevel != 0);
   return StepResult::Continue;
 }
 

@@ -2,7 +2,6 @@
 // click, and the decision record. The lists, areas and decisions themselves are built by text/choices.
 #include <algorithm>
 
-#include "graphics/picture_loader.h"
 #include "platform/font_service.h"
 #include "script/script_store.h"
 #include "shell/engine.h"
@@ -15,7 +14,6 @@ namespace {
 using script::StepResult;
 using text::ChoiceState;
 
-constexpr std::string_view kPlatePicture = "sys_sw";
 constexpr std::string_view kMapScript = "map";
 constexpr std::string_view kListShownSound = "SSE02";
 constexpr std::string_view kChosenSound = "SSE01";
@@ -61,34 +59,6 @@ void drawListText(text::GlyphRenderer& glyphs, graphics::Surface& dest, std::str
 
 }  // namespace
 
-void Engine::loadChoicePictures() {
-  if (!graphics::loadGraphic(archives, kPlatePicture, choiceSurfaces.plate, pictureBuffers)) {
-    choiceSurfaces.plate = graphics::Surface{};
-  }
-}
-
-text::GlyphRenderer& Engine::choiceGlyphs() {
-  if (!choiceGlyphs_) {
-    choiceGlyphs_ = std::make_unique<text::GlyphRenderer>();
-    text::GlyphSettings glyphSettings;
-    if (!mirror.fontName.empty()) glyphSettings.fontName = mirror.fontName;
-    glyphSettings.fontSize = mirror.fontSize;
-    glyphSettings.bold = mirror.fontBold != 0;
-    glyphSettings.fontAa = mirror.fontAa;
-    text::initGlyphs(*choiceGlyphs_, host.fonts(), glyphSettings, graphics::Surface{});
-  }
-  return *choiceGlyphs_;
-}
-
-void Engine::clearPageAfterChoice() {
-  startNewPage();
-  if (game.choice.kind == text::kChoiceNovelList) {
-    graphics::copySurface(surfaces.backSurface, choiceSurfaces.savedScreen);
-    graphics::copySurface(host.windowContents(), surfaces.backSurface);
-    host.present();
-  }
-}
-
 text::ConditionTest Engine::choiceConditions() {
   return [this](std::string_view condition) { return script::test(condition, expressionContext()); };
 }
@@ -106,14 +76,13 @@ StepResult Engine::commandSelect() {
   ChoiceState& c = game.choice;
   text::buildChoiceList(c, game.script, game.script.readPos, choiceConditions(), game.vars.strings);
   choiceSurfaces.savedScreen = surfaces.backSurface;
-  if (game.vars.s(150) != 0) {
-    game.text.cursorRow = text::layoutNovelList(c, game.text.cursorRow);
+  if (novelMode()) {
+    game.text.page.cursorRow = text::layoutNovelList(c, game.text.page.cursorRow);
   } else {
     const graphics::Surface& plate = choiceSurfaces.plate;
     text::layoutWindowList(c, plate.empty() ? kFallbackPlateWidth : plate.width);
     graphics::Surface& highlight = surfaces.spareSurface;
     highlight = surfaces.backSurface;
-    text::GlyphRenderer& glyphs = choiceGlyphs();
     for (int i = 1; i <= c.count; ++i) {
       const text::ChoiceEntry& e = c.entry(i);
       blendPlate(surfaces.backSurface, plate, c.listLeft, e.rect.top);
@@ -146,7 +115,7 @@ StepResult Engine::commandClickmap(std::string_view line) {
   ChoiceState& c = game.choice;
   text::buildClickMap(c, areas, game.script, game.script.readPos, choiceConditions(), game.vars.strings);
   platform::FontService& fonts = host.fonts();
-  const platform::FontId font = fonts.openFont(choiceGlyphs().settings.fontName, text::kLabelFontHeight, false);
+  const platform::FontId font = fonts.openFont(glyphs.settings.fontName, text::kLabelFontHeight, false);
   for (int i = 1; i <= c.count; ++i) {
     text::ChoiceEntry& e = c.entry(i);
     e.label = text::labelRect(e.rect, fonts.textWidth(font, e.text, text::CodePage::ShiftJis));
@@ -197,7 +166,7 @@ void Engine::redrawListBands(int previous) {
 void Engine::drawNovelList() {
   const ChoiceState& c = game.choice;
   platform::FontService& fonts = host.fonts();
-  const platform::FontId font = fonts.openFont(choiceGlyphs().settings.fontName, kNovelFontHeight, false);
+  const platform::FontId font = fonts.openFont(glyphs.settings.fontName, kNovelFontHeight, false);
   for (graphics::Surface* target : {&surfaces.backSurface, &host.windowContents()}) {
     for (int i = 1; i <= c.count; ++i) {
       const text::ChoiceEntry& e = c.entry(i);
@@ -235,7 +204,7 @@ void Engine::showMapHover(int previous) {
       graphics::copyRect(label, 0, 0, window, r.left, r.top, r.width(), r.height());
       text::shadeLabel(label);
       platform::FontService& fonts = host.fonts();
-      const platform::FontId font = fonts.openFont(choiceGlyphs().settings.fontName, text::kLabelFontHeight, false);
+      const platform::FontId font = fonts.openFont(glyphs.settings.fontName, text::kLabelFontHeight, false);
       fonts.drawText(label, text::kLabelTextX, text::kLabelTextY, e.text, text::CodePage::ShiftJis, font, kWhite);
       graphics::copySurface(window, label, r.left, r.top);
     }
@@ -253,9 +222,9 @@ void Engine::clickChoice() {
     surfaces.backSurface = choiceSurfaces.savedScreen;
     graphics::copySurface(host.windowContents(), surfaces.backSurface);
     host.present();
-    if (game.text.windowVisible) clearPageAfterChoice();
+    if (game.text.windowVisible) clearPage();
   } else if (c.kind == text::kChoiceNovelList) {
-    clearPageAfterChoice();
+    clearPage();
   } else if (c.kind == text::kChoiceMap) {
     const text::ChoiceRect& r = c.entry(index).rect;
     if (game.vars.s(15) != 0) {

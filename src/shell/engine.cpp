@@ -72,8 +72,10 @@ void Engine::initialiseEngine() {
   host.setWindowPosition(mirror.left, mirror.top);
   host.windowContents().fill(0, 0, 0);
   archives = resources::loadArchiveSet(options.gameDir);
-  loadChoicePictures();
+  loadSystemPictures();
+  initText();
   resetTextState();
+  game.log.clear();
   initialiseVariables();
   shell.firstTick = true;
 }
@@ -95,6 +97,7 @@ void Engine::initialiseVariables() {
   v.s(27) = 5;
   v.s(31) = 0;
   for (int i = 150; i <= 153; ++i) v.s(i) = 0;
+  game.text.windowVisible = false;
   shell.effectBusy = false;
   shell.skipRequest = 0;
   for (std::string& slot : v.strings) slot.clear();
@@ -120,14 +123,8 @@ void Engine::resetTextState() {
   game.choice.kind = text::kChoiceNone;
   game.script.finishLine = false;
   game.script.clickWaitKind = 0;
-  t.cursorRow = 0;
-  t.cursorCol = 0;
-}
-
-void Engine::startNewPage() {
-  game.text.page.clear();
-  game.text.cursorRow = 0;
-  game.text.cursorCol = 0;
+  t.page.cursorRow = 0;
+  t.page.cursorCol = 0;
 }
 
 // The game tick: at most one every 30 ms, or 5·s + 15 ms with automatic advance at speed s.
@@ -156,6 +153,9 @@ void Engine::runFirstTick() {
   }
   host.windowContents().fill(0, 0, 0);
   host.present();
+  graphics::copySurface(surfaces.backSurface, host.windowContents());
+  text::TextWindowContext window = windowContext();
+  text::resetTextFonts(window);
   game.script.callDepth = 0;
   game.script.currentScriptName = "main";
   loadScript("main", script::LoadMode::Run);
@@ -171,7 +171,7 @@ bool Engine::runGameTick() {
   }
   if (shell.skipLevel != 0) {
     const int kind = game.script.clickWaitKind;
-    if (kind == 1 || kind == 4 || kind == 5) startNewPage();
+    if (kind == 1 || kind == 4 || kind == 5) clearPage();
     game.script.clickWaitKind = 0;
   }
   if (shouldInterpreterWait()) return false;
@@ -213,14 +213,20 @@ void Engine::timerTick() {
     return;
   }
   if (game.script.clickWaitKind == 0) return;
-  if (game.vars.s(26) != 0) autoAdvance();
+  if (game.vars.s(26) == 0) {
+    if (game.script.clickWaitKind != 5) showClickIcon();
+    return;
+  }
+  autoAdvance();
 }
 
+// The advance waits for a voice still playing.
 void Engine::autoAdvance() {
   text::TextState& t = game.text;
   if (t.autoWait > 0) --t.autoWait;
+  if (t.autoWait == 0 && sound.isVoicePlaying()) t.autoWait = 1;
   if (t.autoWait > 0) return;
-  endClickWait();
+  endClickWait(true);
 }
 
 bool Engine::close() {
@@ -284,14 +290,18 @@ void Engine::onMouseDown(platform::MouseButton button, int x, int y) {
     sound.stopVoice();
   }
   if (shell.screenMode != kScreenGame) return;
-  if (button == platform::MouseButton::Left && game.choice.kind == 0) endClickWait();
+  const bool waiting = game.script.clickWaitKind != 0 || game.choice.kind != 0;
+  if (typingOn() && !waiting) game.script.finishLine = true;
+  if (button == platform::MouseButton::Left && game.choice.kind == 0) endClickWait(false);
   if (button == platform::MouseButton::Left && game.choice.kind != 0 && shell.clickDebounce == 0) clickChoice();
   shell.clickDebounce = 10;
 }
 
-void Engine::endClickWait() {
+// Automatic advance starts the new page only where text is shown; a click always does.
+void Engine::endClickWait(bool byTimer) {
   const int kind = game.script.clickWaitKind;
-  if (kind == 1 || kind == 4 || kind == 5) startNewPage();
+  const bool pageShown = game.text.windowVisible || novelMode();
+  if ((kind == 1 || kind == 4 || kind == 5) && (!byTimer || pageShown)) clearPage();
   if (kind == 3) game.choice.kind = 0;
   game.script.clickWaitKind = 0;
 }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,7 +26,10 @@
 #include "script/variables.h"
 #include "text/choices.h"
 #include "text/glyphs.h"
+#include "text/message_log.h"
+#include "text/message_reader.h"
 #include "text/text_state.h"
+#include "text/text_window.h"
 
 namespace tavrin::shell {
 
@@ -62,6 +64,7 @@ struct GameState {
   text::TextState text;
   text::ChoiceState choice;
   text::DecisionRecord decisions;  // S151–S153 say how it is used
+  text::MessageLog log;
   graphics::SceneRecord scene;
   std::string titleText;          // chapter or scene title, at most 63 bytes
   std::string recordStartScript;  // loadedScriptName at the last `rec`
@@ -83,7 +86,7 @@ struct EngineOptions {
   std::optional<uint32_t> seed;  // otherwise seeded from the host's clock
 };
 
-class Engine final : public platform::EventSink, private script::LineHandlers {
+class Engine final : public platform::EventSink, private script::LineHandlers, private text::MessageActions {
  public:
   static constexpr uint32_t kTickPeriodMs = 30;
 
@@ -103,7 +106,13 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   // Loads a script by name with the engine's side effects (LoadMode::Run resumes the interpreter).
   bool loadScript(std::string_view name, script::LoadMode mode);
   void resetTextState();
-  void startNewPage();
+  // The text window (see message_commands.cpp).
+  void clearPage();
+  void composeWindow();
+  void redrawWindow();
+  bool novelMode() const { return game.vars.s(150) != 0; }
+  bool typingOn() const { return mirror.delay == 0; }
+  text::TextWindowContext windowContext();
   // Called by `gra` after its picture is shown: takes up a close refused during an effect.
   void askDeferredClose();
 
@@ -148,6 +157,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   audio::SoundSystem sound{mixer, archives, mirror};
   audio::MusicPlayer music{mixer, sound, archives, mirror, options.gameDir, framePacer()};
   graphics::PictureBuffers pictureBuffers;
+  text::GlyphRenderer glyphs;
+  text::TextWindowPictures windowPictures;
   script::Random random;
   ChoiceSurfaces choiceSurfaces;
   StartupProblem startupProblem = StartupProblem::None;
@@ -166,7 +177,10 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   bool shouldInterpreterWait() const;
   void autoAdvance();
   void formDestroy();
-  void endClickWait();
+  void endClickWait(bool byTimer);
+  void loadSystemPictures();
+  void initText();
+  void showClickIcon();
 
   // script::LineHandlers
   script::StepResult executeCommand(int index, std::string_view line) override;
@@ -176,12 +190,24 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   bool typeMessage() override;
   void returnFromCall() override;
 
+  // text::MessageActions
+  void graphicTag(std::string_view argument) override;
+  void clearPictureTag(std::string_view argument) override;
+  void voiceTag(std::string_view name) override;
+  int32_t evaluateTag(std::string_view expression) override;
+  void refresh() override { host.present(); }
+  text::MessageReader messageReader(text::TextWindowContext& window);
+
   // Command executors, one per entry of the command table (see command_dispatch.cpp).
   using Executor = script::StepResult (Engine::*)(std::string_view line);
   static const std::array<Executor, script::kCommandCount>& executors();
   script::ExpressionContext expressionContext();
   void goToLabel(std::string_view label);
   graphics::SceneContext sceneContext();
+  // gra's and clrb's work, shared with the [gra] and [clrb] tags. showImage returns whether a skip was
+  // pending (the command then ends the step).
+  bool showImage(std::string_view argument);
+  void clearCharacters(std::string_view argument);
   void runTransition(int effect);
   void stopSkipAndAuto(bool force);
   void updatePlayerNameFlag();
@@ -229,7 +255,6 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   script::StepResult commandSelect();
   script::StepResult commandClickmap(std::string_view line);
   script::StepResult commandSwitch(std::string_view line);
-  void loadChoicePictures();
   void choiceTimerStep();
   text::ConditionTest choiceConditions();
   void showHover(int previous);
@@ -238,8 +263,6 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
   void showMapHover(int previous);
   void blinkChosenBand(int index);
   void finishChoice(int index);
-  text::GlyphRenderer& choiceGlyphs();
-  void clearPageAfterChoice();
   script::StepResult commandSaveLoad(std::string_view line);
   script::StepResult commandWindow(std::string_view line);
   script::StepResult commandSpecial(std::string_view line);
@@ -254,7 +277,6 @@ class Engine final : public platform::EventSink, private script::LineHandlers {
 
   bool closed_ = false;
   int pointerX_ = 0, pointerY_ = 0;
-  std::unique_ptr<text::GlyphRenderer> choiceGlyphs_;  // until the text window's renderer is shared
 };
 
 }  // namespace tavrin::shell

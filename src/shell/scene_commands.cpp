@@ -38,20 +38,30 @@ void Engine::show(int effect) {
   buildBackSurface();
   runTransition(std::max(effect, 0));
   if (game.vars.s(150) != 0) graphics::copySurface(surfaces.previousSurface, surfaces.backSurface);
+  text::TextWindowContext window = windowContext();
+  text::resetTextFonts(window);
   shell.modalOpen = false;
   shell.effectBusy = false;
 }
 
-// In novel mode the scene lies darkened under the full-screen text page.
+// In novel mode the scene lies darkened under the full-screen text page; otherwise the text window, when
+// shown, is composed anew over the new scene.
 void Engine::buildBackSurface() {
-  if (game.vars.s(150) != 0) {
+  windowPictures.windowComposed = false;
+  text::TextWindowContext window = windowContext();
+  if (novelMode()) {
     const int32_t keepPage = game.vars.s(9);
-    if (keepPage == 0) startNewPage();
+    if (keepPage == 0) game.text.page.clear();
     if (keepPage == 0 || keepPage == 1) {
       graphics::darken(surfaces.sceneSurface, std::clamp(game.vars.s(8), 0, 16) * 16, surfaces.backSurface);
     }
+    if (keepPage == 1) text::redrawWindow(window);
   } else {
     graphics::copySurface(surfaces.backSurface, surfaces.sceneSurface);
+    if (game.text.windowVisible) {
+      text::composeWindow(window);
+      text::redrawWindow(window);
+    }
   }
   // The side-character centres follow the text window's layout.
   game.vars.s(20) = game.vars.s(4) == 0 ? 250 : 280;
@@ -70,13 +80,22 @@ void Engine::repaint() {
   graphics::copySurface(host.windowContents(), source);
 }
 
-StepResult Engine::commandGra(std::string_view line) {
-  const graphics::ImageCommand command = graphics::parseImageCommand(argumentOf(line, script::kCmdGra));
+bool Engine::showImage(std::string_view argument) {
+  const graphics::ImageCommand command = graphics::parseImageCommand(argument);
   graphics::SceneContext context = sceneContext();
   if (graphics::displayImage(context, command, true)) show(command.effect);
   const bool skipPending = shell.skipRequest != 0;
   askDeferredClose();
-  return skipPending ? StepResult::EndStep : StepResult::Continue;
+  return skipPending;
+}
+
+void Engine::clearCharacters(std::string_view argument) {
+  graphics::SceneContext context = sceneContext();
+  show(graphics::clearCharacters(context, argument));
+}
+
+StepResult Engine::commandGra(std::string_view line) {
+  return showImage(argumentOf(line, script::kCmdGra)) ? StepResult::EndStep : StepResult::Continue;
 }
 
 StepResult Engine::commandGrb(std::string_view line) {
@@ -86,8 +105,7 @@ StepResult Engine::commandGrb(std::string_view line) {
 }
 
 StepResult Engine::commandClrb(std::string_view line) {
-  graphics::SceneContext context = sceneContext();
-  show(graphics::clearCharacters(context, argumentOf(line, script::kCmdClrb)));
+  clearCharacters(argumentOf(line, script::kCmdClrb));
   return StepResult::Continue;
 }
 

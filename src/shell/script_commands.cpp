@@ -73,23 +73,4 @@ void Engine::returnFromCall() {
   game.script.needLine = true;
 }
 
-void Engine::blankLine() {
-  game.text.page += '\n';
-  ++game.text.cursorRow;
-  game.text.cursorCol = 0;
-}
-
-void Engine::beginWait(int kind, bool closesLogLine) {}
-
-// Until the text window types it, a message line is written to the page whole.
-bool Engine::typeMessage() {
-  std::string_view line = script::currentLine(game.script).substr(static_cast<size_t>(game.script.linePos));
-  game.text.page += line;
-  game.text.page += '\n';
-  ++game.text.cursorRow;
-  game.text.cursorCol = 0;
-  game.script.needLine = true;
-  return false;
-}
-
 }  // namespace tavrin::shell

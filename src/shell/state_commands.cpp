@@ -98,13 +98,14 @@ StepResult Engine::commandSleep(std::string_view line) {
 StepResult Engine::commandMode(std::string_view line) {
   const int32_t n = script::parseDecimal(argumentOf(line, script::kCmdMode));
   if (n != game.vars.s(150)) {
-    startNewPage();
+    game.text.page.clear();
     if (game.vars.s(150) != 0) {
       game.vars.s(32) = 0;
       game.vars.s(150) = 0;
     } else {
       game.vars.s(150) = 1;
     }
+    show(6);
   }
   game.script.needLine = true;
   return StepResult::EndStep;

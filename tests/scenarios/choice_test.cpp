@@ -59,7 +59,7 @@ class Choices : public ::testing::Test {
     return out;
   }
   script::VariableTable& vars() { return game->engine.game.vars; }
-  std::string page() const { return text::sjisToUtf8(game->engine.game.text.page); }
+  std::string page() const { return fixtures::pageText(game->engine); }
 
   static inline fixtures::ScratchDir* pictures = nullptr;
   fixtures::ScratchDir dir;
@@ -146,7 +146,7 @@ TEST_F(Choices, NovelModeListFollowsTheCursorRow) {
   ASSERT_EQ(choice().kind, text::kChoiceNovelList);
   EXPECT_EQ(choice().entry(1).rect.top, 64);  // row 1: the message took row 0
   EXPECT_EQ(choice().entry(2).rect.top, 96);
-  EXPECT_EQ(game->engine.game.text.cursorRow, 3);
+  EXPECT_EQ(game->engine.game.text.page.cursorRow, 3);
   EXPECT_EQ(choice().hovered, 2);
   game->runUntil(900);
   EXPECT_EQ(vars().v(1), 0);  // y = 92 is between the rows

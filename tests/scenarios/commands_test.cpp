@@ -14,14 +14,14 @@ using fixtures::HeadlessGame;
 class Commands : public ::testing::Test {
  protected:
   // Runs `main` (plus other scripts) for `ms` of virtual time.
-  HeadlessGame& run(const std::string& main, std::vector<fixtures::ScriptSource> others = {}, uint32_t ms = 600) {
+  HeadlessGame& run(const std::string& main, std::vector<fixtures::ScriptSource> others = {}, uint32_t ms = 2000) {
     others.push_back({"main", main});
     fixtures::writeScriptArchive(dir.path(), "zr_data.qar", others);
     game = std::make_unique<HeadlessGame>(dir.path());
     game->runUntil(ms);
     return *game;
   }
-  std::string page() const { return text::sjisToUtf8(game->engine.game.text.page); }
+  std::string page() const { return fixtures::pageText(game->engine); }
   script::VariableTable& vars() { return game->engine.game.vars; }
 
   fixtures::ScratchDir dir;
@@ -72,7 +72,7 @@ TEST_F(Commands, CjmpRunsOnlyTheChosenCase) {
 TEST_F(Commands, CallWithLabelAndDollarSlot) {
   run("*call sub:part2\nback\n*string 3,sub\n*call $3\nagain\n",
       {{"sub", "one\n:part2\ntwo\n*end\n"}});
-  EXPECT_EQ(page(), "two\nback\none\ntwo\nagain\n");
+  EXPECT_EQ(fixtures::loggedText(game->engine), "two\nback\none\ntwo\nagain\n");
   EXPECT_EQ(game->engine.game.script.callDepth, 0);
 }
 

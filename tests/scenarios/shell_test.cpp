@@ -28,7 +28,7 @@ TEST_F(ShellRun, CallAndEndReturnToTheLineAfterTheCall) {
   EXPECT_EQ(s.currentScriptName, "main");
   EXPECT_EQ(s.callDepth, 0);
   EXPECT_EQ(s.readPos, s.scriptSize);
-  EXPECT_EQ(run.engine.game.text.page, "first\nin sub\nback\n");  // "never" was not read
+  EXPECT_EQ(fixtures::loggedText(run.engine), "first\nin sub\nback\n");  // "never" was not read
   EXPECT_TRUE(run.engine.shell.interpreterRunning);
 }
 
@@ -36,7 +36,7 @@ TEST_F(ShellRun, ReachingTheEndOfACalledScriptReturnsLikeEnd) {
   writeGame({{"main", "*call sub:there\nafter\n"}, {"sub", "skipped\n:there\nsub end\n"}});
   HeadlessGame run(game.path());
   run.runUntil(1000);
-  EXPECT_EQ(run.engine.game.text.page, "sub end\nafter\n");
+  EXPECT_EQ(fixtures::pageText(run.engine), "sub end\nafter\n");
 }
 
 TEST_F(ShellRun, ChainEmptiesTheCallStackAndJumpsToItsLabel) {
@@ -45,7 +45,7 @@ TEST_F(ShellRun, ChainEmptiesTheCallStackAndJumpsToItsLabel) {
   run.runUntil(1000);
   EXPECT_EQ(run.engine.game.script.currentScriptName, "b");
   EXPECT_EQ(run.engine.game.script.callDepth, 0);
-  EXPECT_EQ(run.engine.game.text.page, "yes\n");
+  EXPECT_EQ(fixtures::pageText(run.engine), "yes\n");
 }
 
 TEST_F(ShellRun, CallToAMissingScriptKeepsNoFrame) {
@@ -53,7 +53,7 @@ TEST_F(ShellRun, CallToAMissingScriptKeepsNoFrame) {
   HeadlessGame run(game.path());
   run.runUntil(500);
   EXPECT_EQ(run.engine.game.script.callDepth, 0);
-  EXPECT_EQ(run.engine.game.text.page, "still main\n");
+  EXPECT_EQ(fixtures::pageText(run.engine), "still main\n");
 }
 
 TEST_F(ShellRun, TickAndTimerPeriods) {
@@ -76,10 +76,10 @@ TEST_F(ShellRun, ClickEndsAPageWaitAndStartsANewPage) {
   HeadlessGame run(game.path(), "1000 click 400 300\n");
   run.runUntil(900);
   EXPECT_EQ(run.engine.game.script.clickWaitKind, 1);
-  EXPECT_EQ(run.engine.game.text.page, "one\n");
+  EXPECT_EQ(fixtures::pageText(run.engine), "one\n");
   run.runUntil(1200);
   EXPECT_EQ(run.engine.game.script.clickWaitKind, 0);
-  EXPECT_EQ(run.engine.game.text.page, "two\n");
+  EXPECT_EQ(fixtures::pageText(run.engine), "two\n");
 }
 
 TEST_F(ShellRun, StartUpStateAndSettings) {

@@ -7,6 +7,8 @@
 #include "authoring/image_encoder.h"
 #include "authoring/script_codec.h"
 #include "shell/main_loop.h"
+#include "text/encoding.h"
+#include "text/text_page.h"
 
 namespace tavrin::fixtures {
 namespace {
@@ -86,6 +88,23 @@ HeadlessGame::HeadlessGame(const std::filesystem::path& gameDir, const std::stri
 
 void HeadlessGame::runUntil(uint32_t ms) {
   shell::runMainLoop(host, engine, [&] { return host.ticks() >= ms; });
+}
+
+std::string pageText(const shell::Engine& engine) {
+  std::string text;
+  for (const std::string& row : text::pageRows(engine.game.text.page)) {
+    const size_t start = row.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    text += text::sjisToUtf8(row.substr(start));
+    text += '\n';
+  }
+  return text;
+}
+
+std::string loggedText(const shell::Engine& engine) {
+  std::string text;
+  for (int i = 0; i < engine.game.log.logCount; ++i) text += text::sjisToUtf8(engine.game.log.line(i)) + '\n';
+  return text;
 }
 
 }  // namespace tavrin::fixtures

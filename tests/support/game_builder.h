@@ -57,4 +57,9 @@ struct HeadlessGame {
   shell::Engine engine;
 };
 
+// The text page's rows that hold characters, as UTF-8 without the indent, each ended by '\n'.
+std::string pageText(const shell::Engine& engine);
+// The completed message-log lines as UTF-8, each ended by '\n': all the text read so far.
+std::string loggedText(const shell::Engine& engine);
+
 }  // namespace tavrin::fixtures

@@ -1,0 +1,85 @@
+// The text window in the engine: the message reader's hand-offs, the page, the window pictures.
+#include <string>
+
+#include "graphics/picture_loader.h"
+#include "script/expression.h"
+#include "shell/engine.h"
+
+namespace tavrin::shell {
+
+text::TextWindowContext Engine::windowContext() {
+  return {game.text, windowPictures, glyphs, surfaces, host.windowContents(),
+          novelMode(), game.vars.s(8), shell.skipLevel};
+}
+
+text::MessageReader Engine::messageReader(text::TextWindowContext& window) {
+  return {window, game.script, game.log, game.vars.strings, game.vars.f.get(28), shell.skipLevel != 0,
+          typingOn(), game.vars.s(26), *this};
+}
+
+void Engine::loadSystemPictures() {
+  const char* windowImage = mirror.txwStyle == 0 ? "sys_tw" : "sys_tw2";
+  graphics::loadGraphic(archives, windowImage, windowPictures.windowImage, pictureBuffers);
+  graphics::loadGraphic(archives, "sys_clickw", windowPictures.clickStrip, pictureBuffers);
+  graphics::loadGraphic(archives, "sys_sw", choiceSurfaces.plate, pictureBuffers);
+  game.text.windowY = text::kWindowBottomY;
+}
+
+void Engine::initText() {
+  graphics::Surface gaiji;
+  graphics::loadGraphic(archives, "sys_gaiji", gaiji, pictureBuffers);
+  text::GlyphSettings glyphSettings;
+  if (!mirror.fontName.empty()) glyphSettings.fontName = mirror.fontName;
+  glyphSettings.fontSize = mirror.fontSize;
+  glyphSettings.bold = mirror.fontBold != 0;
+  glyphSettings.fontAa = mirror.fontAa;
+  text::initGlyphs(glyphs, host.fonts(), glyphSettings, gaiji);
+}
+
+void Engine::clearPage() {
+  text::TextWindowContext window = windowContext();
+  text::clearPage(window);
+}
+
+void Engine::composeWindow() {
+  text::TextWindowContext window = windowContext();
+  text::composeWindow(window);
+}
+
+void Engine::redrawWindow() {
+  text::TextWindowContext window = windowContext();
+  text::redrawWindow(window);
+}
+
+void Engine::showClickIcon() {
+  text::TextWindowContext window = windowContext();
+  text::showClickIconFrame(window, shell.timerCount);
+  host.present();
+}
+
+void Engine::blankLine() {
+  ++game.text.page.cursorRow;
+  game.text.page.cursorCol = 0;
+}
+
+void Engine::beginWait(int kind, bool closesLogLine) {
+  text::TextWindowContext window = windowContext();
+  text::MessageReader reader = messageReader(window);
+  text::prepareClickWait(reader, closesLogLine);
+}
+
+bool Engine::typeMessage() {
+  if (game.script.nameLine && !game.text.windowVisible && !novelMode()) clearPage();
+  text::TextWindowContext window = windowContext();
+  text::MessageReader reader = messageReader(window);
+  const bool stop = text::readMessageLine(reader);
+  host.present();
+  return stop;
+}
+
+void Engine::graphicTag(std::string_view argument) { showImage(argument); }
+void Engine::clearPictureTag(std::string_view argument) { clearCharacters(argument); }
+void Engine::voiceTag(std::string_view name) { sound.playVoice(name, shell.skipLevel != 0); }
+int32_t Engine::evaluateTag(std::string_view expression) { return script::evaluate(expression, expressionContext()); }
+
+}  // namespace tavrin::shell

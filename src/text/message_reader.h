@@ -1,0 +1,48 @@
+#pragma once
+// The message reader: types a script text line into the window character by character, with its
+// mark-up (waits, size and colour, inline commands, names and variables), writing the message log as
+// it goes. It keeps its place in the interpreter's line buffer, so a line can span many game ticks.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "script/script_state.h"
+#include "script/variables.h"
+#include "text/message_log.h"
+#include "text/text_window.h"
+
+namespace tavrin::text {
+
+// What the reader asks of the rest of the engine.
+class MessageActions {
+ public:
+  virtual ~MessageActions() = default;
+  virtual void graphicTag(std::string_view argument) = 0;         // [gra …]: as the gra command
+  virtual void clearPictureTag(std::string_view argument) = 0;    // [clrb …]: as the clrb command
+  virtual void voiceTag(std::string_view name) = 0;               // [voice …]: play it
+  virtual int32_t evaluateTag(std::string_view expression) = 0;   // [? …]
+  virtual void refresh() = 0;                                     // show the window as drawn so far
+};
+
+struct MessageReader {
+  TextWindowContext& window;
+  script::ScriptState& script;
+  MessageLog& log;
+  const std::array<std::string, script::kStringSlots>& strings;
+  bool tameNames;   // game flag F028: slots 0 and 1 read "へたれ" through "＄"
+  bool skipping;    // skip level ≠ 0
+  bool typingOn;    // the setting Delay is 0
+  int autoSpeed;    // S026
+  MessageActions& actions;
+};
+
+// Reads on from script.linePos. Returns true when the interpreter's step must end (a typing pause, a
+// timed wait or a click wait); script.needLine is set once the line is done with.
+bool readMessageLine(MessageReader& r);
+
+// A click wait begins (a wait line, "▼" or "〓"): closes the log line when asked, prepares the click
+// icon and computes the automatic-advance wait. The caller sets clickWaitKind.
+void prepareClickWait(MessageReader& r, bool closesLogLine);
+
+}  // namespace tavrin::text

@@ -1,0 +1,155 @@
+#include "text/text_window.h"
+
+#include <algorithm>
+
+#include "graphics/blend.h"
+
+namespace tavrin::text {
+namespace {
+
+constexpr uint32_t kIdeographicSpace = 0x8140;
+
+bool hasWindowImage(const TextWindowPictures& p) {
+  return p.windowImage.width >= kPanelWidth && p.windowImage.height >= 2 * kPanelHeight;
+}
+
+void buildPanel(TextWindowContext& c) {
+  TextWindowPictures& p = c.pictures;
+  const graphics::Surface& scene = c.surfaces.sceneSurface;
+  for (int i = 0; i < kPanelHeight; ++i) {
+    const int y = c.text.windowY + i;
+    uint8_t* out = p.panel.row(i);
+    if (y < 0 || y >= scene.height) {
+      std::fill_n(out, p.panel.stride(), 0);
+      continue;
+    }
+    const uint8_t* source = scene.row(y) + kPanelX * 3;
+    if (hasWindowImage(p)) {
+      c.glyphs.blendRow(source, p.windowImage.row(i), p.windowImage.row(kPanelHeight + i),
+                        static_cast<size_t>(p.panel.stride()), out);
+    } else {
+      std::copy_n(source, p.panel.stride(), out);
+    }
+  }
+}
+
+void drawStoredChar(TextWindowContext& c, const TextLayout& layout, int row, int col,
+                    std::span<const uint8_t> bytes) {
+  if (!layout.window && charCode(bytes) == kIdeographicSpace) return;
+  setTextColour(c.glyphs, c.text.page.pageAttrs[static_cast<size_t>(row)][static_cast<size_t>(col)]);
+  prepareChar(c.glyphs, bytes);
+  drawPreparedChar(c.glyphs, c.surfaces.backSurface, layout.xOf(col), layout.yOf(row));
+}
+
+void redrawCharacters(TextWindowContext& c) {
+  const TextLayout layout = currentLayout(c);
+  const int savedColour = c.text.textColour;
+  for (int row = 0; row < layout.rows; ++row) {
+    const auto& chars = c.text.page.pageChars[static_cast<size_t>(row)];
+    for (int col = 0; col < layout.columns; ++col) {
+      const uint8_t lead = chars[static_cast<size_t>(col)];
+      if (lead == 0) continue;
+      const bool twoBytes = isShiftJisLeadByte(lead) && col + 1 < kPageColumns;
+      drawStoredChar(c, layout, row, col, std::span(chars).subspan(static_cast<size_t>(col), twoBytes ? 2 : 1));
+      if (twoBytes) ++col;
+    }
+  }
+  setTextColour(c.glyphs, savedColour);
+}
+
+void showPanel(TextWindowContext& c) {
+  graphics::copySurface(c.surfaces.backSurface, c.pictures.panel, kPanelX, c.text.windowY);
+  graphics::copySurface(c.screen, c.pictures.panel, kPanelX, c.text.windowY);
+}
+
+}  // namespace
+
+TextLayout currentLayout(const TextWindowContext& c) {
+  return c.novelMode ? novelLayout() : windowLayout(c.text.windowY);
+}
+
+void resetTextFonts(TextWindowContext& c) {
+  setPlainTextSize(c.glyphs, c.novelMode ? kNovelTextSize : c.text.largeText ? kLargeTextSize : kNormalTextSize);
+}
+
+void composeWindow(TextWindowContext& c) {
+  TextWindowPictures& p = c.pictures;
+  if (p.windowComposed) {
+    graphics::copySurface(p.panel, p.savedPanel);
+    return;
+  }
+  buildPanel(c);
+  graphics::copyRect(p.quickButtonBackground, 0, 0, p.panel, 734, 48, 24, 110);
+  graphics::copySurface(p.savedPanel, p.panel);
+  p.windowComposed = true;
+}
+
+void redrawWindow(TextWindowContext& c) {
+  if (!c.novelMode) {
+    graphics::copySurface(c.surfaces.backSurface, c.pictures.panel, kPanelX, c.text.windowY);
+  }
+  if (!c.text.page.pageEmpty) redrawCharacters(c);
+}
+
+void clearPage(TextWindowContext& c) {
+  c.text.page.clear();
+  c.text.largeText = false;
+  if (c.novelMode) {
+    graphics::darken(c.surfaces.sceneSurface, std::clamp(c.dimLevel, 0, 16) * 16, c.surfaces.backSurface);
+    graphics::copySurface(c.screen, c.surfaces.backSurface);
+  } else if (!c.text.windowVisible) {
+    c.text.windowVisible = true;
+    composeWindow(c);
+    showPanel(c);
+  } else if (c.skipLevel < 3) {
+    composeWindow(c);
+    showPanel(c);
+  }
+  resetTextFonts(c);
+}
+
+Placement putChar(TextWindowContext& c, std::span<const uint8_t> bytes, bool nameLine) {
+  if (!c.novelMode && !c.text.windowVisible) clearPage(c);
+  const TextLayout layout = currentLayout(c);
+  const Placement placed = placeChar(c.text.page, layout, bytes, nameLine, c.text.largeText, c.text.textColour);
+  if (layout.window || charCode(bytes) != kIdeographicSpace) {
+    const int x = layout.xOf(placed.col), y = layout.yOf(placed.row);
+    setTextColour(c.glyphs, c.text.textColour);
+    prepareChar(c.glyphs, bytes);
+    drawPreparedChar(c.glyphs, c.surfaces.backSurface, x, y);
+    // The plain method's large text is taller than a glyph cell: show all that was drawn.
+    const int extent = std::max(kGlyphCellHeight, platform::pointsToPixels(c.glyphs.plainSize) + 2);
+    graphics::copyRect(c.screen, x, y, c.surfaces.backSurface, x, y, std::max(kGlyphCellWidth, extent), extent);
+  }
+  c.text.page.pageEmpty = false;
+  return placed;
+}
+
+void composeClickIcon(TextWindowContext& c) {
+  TextWindowPictures& p = c.pictures;
+  p.clickX = c.novelMode ? 720 : 700;
+  p.clickY = c.text.windowY + (c.novelMode ? 145 : 130);
+  const graphics::Surface& back = c.surfaces.backSurface;
+  const bool hasStrip = p.clickStrip.width >= kClickFrameCount * kClickFrameWidth &&
+                        p.clickStrip.height >= 2 * kClickFrameHeight;
+  const size_t n = kClickFrameWidth * 3;
+  for (int k = 0; k < kClickFrameCount; ++k) {
+    graphics::Surface& frame = p.clickFrames[static_cast<size_t>(k)];
+    frame.resize(kClickFrameWidth, kClickFrameHeight);
+    graphics::copyRect(frame, 0, 0, back, p.clickX, p.clickY, kClickFrameWidth, kClickFrameHeight);
+    if (!hasStrip) continue;
+    for (int i = 0; i < kClickFrameHeight; ++i) {
+      const uint8_t* colour = p.clickStrip.row(i) + static_cast<size_t>(k) * n;
+      const uint8_t* mask = p.clickStrip.row(kClickFrameHeight + i) + static_cast<size_t>(k) * n;
+      c.glyphs.blendRow(frame.row(i), colour, mask, n, frame.row(i));
+    }
+  }
+}
+
+void showClickIconFrame(TextWindowContext& c, int tick) {
+  const TextWindowPictures& p = c.pictures;
+  const int index = (tick / 2) % kClickFrameCount;
+  graphics::copySurface(c.screen, p.clickFrames[static_cast<size_t>(std::max(index, 0))], p.clickX, p.clickY);
+}
+
+}  // namespace tavrin::text
