@@ -2,6 +2,7 @@
 // replayed pointer input.
 #include <gtest/gtest.h>
 
+#include "app/state_dump.h"
 #include "support/game_builder.h"
 #include "text/encoding.h"
 
@@ -43,12 +44,12 @@ class Choices : public ::testing::Test {
 
   // Runs `main` with the replayed input until `ms`.
   HeadlessGame& run(const std::string& main, const std::string& replay, uint32_t ms,
-                    std::vector<fixtures::ScriptSource> others = {}) {
+                    std::vector<fixtures::ScriptSource> others = {}, const std::string& settingsIni = "") {
     std::filesystem::copy_file(pictures->path() / "zr_gra.qar", dir.path() / "zr_gra.qar",
                                std::filesystem::copy_options::overwrite_existing);
     others.push_back({"main", main});
     fixtures::writeScriptArchive(dir.path(), "zr_data.qar", others);
-    game = std::make_unique<HeadlessGame>(dir.path(), replay);
+    game = std::make_unique<HeadlessGame>(dir.path(), replay, 1, settingsIni);
     game->runUntil(ms);
     return *game;
   }
@@ -69,7 +70,7 @@ class Choices : public ::testing::Test {
 const std::string kThreeChoices = "*select\n{北へ\n!V001=1\n{東へ\n!V001=2\n{戻る\n!V001=3\n}\n決めた\n";
 
 TEST_F(Choices, ThreeChoicesBandsAndTheInnerEdgeSelectsTheLowerEntry) {
-  run("!S026=3\n" + kThreeChoices, "500 move 400 165\n600 click 400 165\n", 550);
+  run(kThreeChoices, "500 move 400 165\n600 click 400 165\n", 550);
   ASSERT_EQ(choice().kind, text::kChoiceList);
   EXPECT_EQ(texts(), (std::vector<std::string>{"北へ", "東へ", "戻る"}));
   EXPECT_EQ(choice().listTop, 115);
@@ -77,7 +78,6 @@ TEST_F(Choices, ThreeChoicesBandsAndTheInnerEdgeSelectsTheLowerEntry) {
   EXPECT_EQ(choice().plateWidth, kPlateWidth);
   EXPECT_EQ(choice().entry(3).rect.top, 215);
   EXPECT_EQ(choice().hovered, 2);
-  EXPECT_EQ(vars().s(26), 0);  // reaching the choice ended automatic advance
   // The hovered band shows the highlight copy, the others the back surface; the texts differ in colour.
   const shell::Engine& e = game->engine;
   const graphics::Surface& window = game->host.windowContents();
@@ -92,6 +92,16 @@ TEST_F(Choices, ThreeChoicesBandsAndTheInnerEdgeSelectsTheLowerEntry) {
   EXPECT_EQ(vars().v(1), 2);
   EXPECT_EQ(page(), "決めた\n");
   EXPECT_EQ(window.row(140)[300 * 3], 0);  // the screen as it was before the list
+}
+
+TEST_F(Choices, ReachingAListEndsSkippingAndAutomaticAdvanceUnlessTheSettingIsOff) {
+  run("!S026=3;S060=1\n" + kThreeChoices, "", 300);
+  EXPECT_EQ(vars().s(26), 0);
+  EXPECT_EQ(vars().s(60), 0);
+  run("!S026=3;S060=1\n" + kThreeChoices, "", 300, {}, "[Software\\Korvadelle\\ZENFO]\nBreakonSelect=0\n");
+  EXPECT_EQ(vars().s(26), 3);
+  EXPECT_EQ(vars().s(60), 1);
+  EXPECT_EQ(choice().kind, text::kChoiceList);
 }
 
 TEST_F(Choices, BlinkAlternatesTheChosenBandEveryHundredMilliseconds) {
@@ -138,6 +148,14 @@ TEST_F(Choices, AWaitingChoiceKeepsItsLineForASave) {
   EXPECT_EQ(s.lineBuffer[0], '*');
   EXPECT_EQ(choice().kind, text::kChoiceList);
   EXPECT_TRUE(game->engine.idleUntilInput());
+  const std::string dump = app::dumpState(game->engine);
+  const size_t choice = dump.find("\"choice\": {");
+  ASSERT_NE(choice, std::string::npos);
+  const std::string_view part = std::string_view(dump).substr(choice, dump.find('}', choice) - choice);
+  EXPECT_NE(part.find("\"kind\": 1"), std::string::npos) << part;
+  EXPECT_NE(part.find("\"count\": 3"), std::string::npos) << part;
+  EXPECT_NE(part.find("\"hovered\": 0"), std::string::npos) << part;
+  EXPECT_NE(part.find("\"北へ\""), std::string::npos) << part;
 }
 
 TEST_F(Choices, NovelModeListFollowsTheCursorRow) {
