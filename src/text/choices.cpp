@@ -10,6 +10,9 @@
 namespace tavrin::text {
 namespace {
 
+// Corners far outside the screen are kept there, so that widths and centres cannot overflow.
+constexpr int32_t kMaxMapCoordinate = 65535;
+
 std::string_view scriptText(const script::ScriptState& state) {
   return {reinterpret_cast<const char*>(state.scriptBuffer.data()), static_cast<size_t>(state.scriptSize)};
 }
@@ -137,7 +140,7 @@ std::vector<MapArea> parseMapSection(std::string_view data, std::string_view nam
     std::array<int32_t, 4> v{};
     std::string_view rest = comma == std::string_view::npos ? std::string_view{} : line.text.substr(comma + 1);
     for (int32_t& value : v) {
-      value = script::parseDecimal(rest);
+      value = std::clamp(script::parseDecimal(rest), -kMaxMapCoordinate, kMaxMapCoordinate);
       const size_t next = rest.find(',');
       rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
     }
