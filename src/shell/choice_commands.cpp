@@ -57,6 +57,24 @@ void drawListText(text::GlyphRenderer& glyphs, graphics::Surface& dest, std::str
   }
 }
 
+// The plates and texts of the window layout, on the back surface (colour 0) and its highlight copy
+// (colour 2).
+void drawWindowList(const ChoiceState& c, const graphics::Surface& plate, text::GlyphRenderer& glyphs,
+                    graphics::Surface& back, graphics::Surface& highlight) {
+  for (int i = 1; i <= c.count; ++i) {
+    const text::ChoiceEntry& e = c.entry(i);
+    const int x = c.listLeft + (c.plateWidth - text::kHalfWidthPixels * static_cast<int>(e.text.size())) / 2 -
+                  text::kHalfWidthPixels;
+    const int y = e.rect.top + kListTextY;
+    blendPlate(back, plate, c.listLeft, e.rect.top);
+    blendPlate(highlight, plate, c.listLeft, e.rect.top);
+    text::setTextColour(glyphs, kListColour);
+    drawListText(glyphs, back, e.text, x, y);
+    text::setTextColour(glyphs, kListHighlightColour);
+    drawListText(glyphs, highlight, e.text, x, y);
+  }
+}
+
 }  // namespace
 
 text::ConditionTest Engine::choiceConditions() {
@@ -81,19 +99,8 @@ StepResult Engine::commandSelect() {
   } else {
     const graphics::Surface& plate = choiceSurfaces.plate;
     text::layoutWindowList(c, plate.empty() ? kFallbackPlateWidth : plate.width);
-    graphics::Surface& highlight = surfaces.spareSurface;
-    highlight = surfaces.backSurface;
-    for (int i = 1; i <= c.count; ++i) {
-      const text::ChoiceEntry& e = c.entry(i);
-      blendPlate(surfaces.backSurface, plate, c.listLeft, e.rect.top);
-      blendPlate(highlight, plate, c.listLeft, e.rect.top);
-      const int x = c.listLeft + (c.plateWidth - text::kHalfWidthPixels * static_cast<int>(e.text.size())) / 2 -
-                    text::kHalfWidthPixels;
-      text::setTextColour(glyphs, kListColour);
-      drawListText(glyphs, surfaces.backSurface, e.text, x, e.rect.top + kListTextY);
-      text::setTextColour(glyphs, kListHighlightColour);
-      drawListText(glyphs, highlight, e.text, x, e.rect.top + kListTextY);
-    }
+    surfaces.spareSurface = surfaces.backSurface;
+    drawWindowList(c, plate, glyphs, surfaces.backSurface, surfaces.spareSurface);
     graphics::copySurface(host.windowContents(), surfaces.backSurface);
     host.present();
   }
