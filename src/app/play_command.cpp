@@ -35,6 +35,8 @@ constexpr const char* kPlayUsage =
     "  --dump-state FILE       write the engine state as JSON when the run ends\n"
     "  --audio-capture FILE    headless: write what the sound device mixed as a WAV file\n"
     "                          (16-bit stereo, 22050 Hz)\n"
+    "  --texthook              print every message line to standard output (UTF-8, one line each,\n"
+    "                          name lines starting with \">\") as it is completed\n"
     "\n"
     "A headless run without --run-for ends once the replay is used up and the script has ended or\n"
     "waits for the player.\n"
@@ -58,6 +60,7 @@ struct PlayOptions {
   std::vector<Screenshot> screenshots;
   std::string dumpFile;
   std::string audioCaptureFile;
+  bool textHook = false;
 };
 
 std::optional<uint32_t> parseCount(const std::string& text) {
@@ -93,6 +96,7 @@ std::string readOptions(const ParsedArgs& args, PlayOptions& out) {
                    [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
   out.dumpFile = args.value("--dump-state").value_or("");
   out.audioCaptureFile = args.value("--audio-capture").value_or("");
+  out.textHook = args.has("--texthook");
   if (!out.audioCaptureFile.empty() && !out.headless) return "--audio-capture needs --headless";
   return "";
 }
@@ -175,7 +179,15 @@ int playGame(const PlayOptions& options) {
   if (!host) return usageError("play", error);
   if (!options.audioCaptureFile.empty()) static_cast<platform::HeadlessHost&>(*host).captureAudio(true);
   persist::SettingsStore settings(options.configDir / "settings.ini");
-  shell::Engine engine(*host, settings, {options.gameDir, options.seed});
+  shell::EngineOptions engineOptions{options.gameDir, options.seed, {}};
+  if (options.textHook) {
+    engineOptions.textHook = [](std::string_view line) {
+      std::fwrite(line.data(), 1, line.size(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    };
+  }
+  shell::Engine engine(*host, settings, std::move(engineOptions));
   RunClock clock(*host, options);
   clock.advance(host->ticks());
   engine.formCreate();
@@ -197,7 +209,7 @@ int playGame(const PlayOptions& options) {
 int runPlayCommand(Args args) {
   auto parsed = parseArgs(args,
                           {{"--config-dir"}, {"--headless", false}, {"--input"}, {"--run-for"}, {"--seed"},
-                           {"--screenshot"}, {"--dump-state"}, {"--audio-capture"}},
+                           {"--screenshot"}, {"--dump-state"}, {"--audio-capture"}, {"--texthook", false}},
                           "play");
   if (!parsed) return 2;
   if (parsed->help) {

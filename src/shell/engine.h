@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -84,6 +85,8 @@ enum class StartupProblem { None, SetupRequired, MissingGameData };
 struct EngineOptions {
   std::filesystem::path gameDir;
   std::optional<uint32_t> seed;  // otherwise seeded from the host's clock
+  // Called with every message line as it is completed (UTF-8; a name line starts with ">").
+  std::function<void(std::string_view)> textHook;
 };
 
 class Engine final : public platform::EventSink, private script::LineHandlers, private text::MessageActions {
@@ -196,6 +199,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void voiceTag(std::string_view name) override;
   int32_t evaluateTag(std::string_view expression) override;
   void refresh() override { host.present(); }
+  void lineTyped(std::string_view text, bool nameLine) override;
   text::MessageReader messageReader(text::TextWindowContext& window);
 
   // Command executors, one per entry of the command table (see command_dispatch.cpp).

@@ -4,6 +4,7 @@
 #include "graphics/picture_loader.h"
 #include "script/expression.h"
 #include "shell/engine.h"
+#include "text/encoding.h"
 
 namespace tavrin::shell {
 
@@ -75,6 +76,11 @@ bool Engine::typeMessage() {
   const bool stop = text::readMessageLine(reader);
   host.present();
   return stop;
+}
+
+void Engine::lineTyped(std::string_view line, bool nameLine) {
+  if (!options.textHook) return;
+  options.textHook((nameLine ? ">" : "") + text::sjisToUtf8(line));
 }
 
 void Engine::graphicTag(std::string_view argument) { showImage(argument); }

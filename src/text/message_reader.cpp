@@ -17,10 +17,19 @@ constexpr uint8_t kFullWidthDigitLead = 0x82, kFullWidthZero = 0x4F;
 constexpr std::array<uint32_t, 3> kUnlogged = {0x819F, 0x8198, 0x81E3};
 constexpr std::string_view kTameName = "\x82\xD6\x82\xBD\x82\xEA";  // へたれ
 
-enum class Next { Character, Stop, Wait };
+// What one read did: typed a character (the typing pause may follow), read mark-up only, ended the
+// line, or started a wait.
+enum class Next { Character, Markup, Stop, Wait };
 
 std::string_view rest(const MessageReader& r) {
   return std::string_view(r.script.lineBuffer.data() + r.script.linePos);
+}
+
+// The blanks that separate a tag's name from its argument are not part of it.
+std::string_view trimBlanks(std::string_view s) {
+  s.remove_prefix(std::min(s.find_first_not_of(' '), s.size()));
+  s.remove_suffix(s.size() - std::min(s.find_last_not_of(' ') + 1, s.size()));
+  return s;
 }
 
 bool startsTwoByte(uint8_t byte) { return byte < 0x20 || byte == 0x7F || byte >= 0x80; }
@@ -35,6 +44,13 @@ void typeChar(MessageReader& r, std::span<const uint8_t> bytes) {
   }
   if (std::find(kUnlogged.begin(), kUnlogged.end(), code) != kUnlogged.end()) return;
   for (uint8_t b : bytes) r.log.logAppendByte(b);
+  r.window.text.typedLine.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The line is done with (ended, or its rest dropped): hand its text on whole.
+void completeLine(MessageReader& r) {
+  r.actions.lineTyped(r.window.text.typedLine, r.script.nameLine);
+  r.window.text.typedLine.clear();
 }
 
 void typeText(MessageReader& r, std::string_view text) {
@@ -47,6 +63,7 @@ void typeText(MessageReader& r, std::string_view text) {
 }
 
 void endLine(MessageReader& r) {
+  completeLine(r);
   r.log.logEndLine();
   r.window.text.page.cursorCol = 0;
   ++r.window.text.page.cursorRow;
@@ -55,10 +72,17 @@ void endLine(MessageReader& r) {
 }
 
 void startWait(MessageReader& r, int kind, bool closesLogLine) {
+  completeLine(r);
   r.script.clickWaitKind = kind;
   r.script.finishLine = false;
   r.script.needLine = true;
   prepareClickWait(r, closesLogLine);
+}
+
+// A wait inside a name line drops the rest of it.
+void dropNameLineRest(MessageReader& r) {
+  completeLine(r);
+  r.script.needLine = true;
 }
 
 Next percentWait(MessageReader& r) {
@@ -67,11 +91,11 @@ Next percentWait(MessageReader& r) {
   while (n < digits.size() && digits[n] >= '0' && digits[n] <= '9') ++n;
   r.script.linePos += static_cast<int32_t>(1 + n);
   if (!r.skipping) r.window.text.waitTicks = n == 0 ? 10 : script::parseDecimal(digits.substr(0, n));
-  if (r.script.nameLine) r.script.needLine = true;  // a wait drops the rest of a name line
+  if (r.script.nameLine) dropNameLineRest(r);
   return Next::Wait;
 }
 
-// The tag at linePos ("[" …). Returns whether the reader stops for a wait.
+// The tag at linePos ("[" …).
 Next tag(MessageReader& r) {
   const std::string_view text = rest(r).substr(1);
   const size_t close = text.find(']');
@@ -88,11 +112,10 @@ Next tag(MessageReader& r) {
     t.textColour = script::parseDecimal(argument(3));
   } else if (body.starts_with("wait")) {
     if (!r.skipping) t.waitTicks = script::parseDecimal(argument(4));
-    if (r.script.nameLine) r.script.needLine = true;
+    if (r.script.nameLine) dropNameLineRest(r);
     return Next::Wait;
   } else if (body.starts_with("voice")) {
-    std::string_view name = argument(5);
-    name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+    const std::string_view name = trimBlanks(argument(5));
     t.currentVoice = std::string(name);
     r.actions.voiceTag(name);
   } else if (body.starts_with("clrb")) {
@@ -100,12 +123,15 @@ Next tag(MessageReader& r) {
   } else if (body.starts_with("delay")) {
     t.charDelay = script::parseDecimal(argument(5));
   } else if (body.starts_with("?")) {
-    typeText(r, std::to_string(r.actions.evaluateTag(argument(1))));
+    typeText(r, std::to_string(r.actions.evaluateTag(trimBlanks(argument(1)))));
+    return Next::Character;
   } else if (body.starts_with("$")) {
     const char digit = body.size() > 1 ? body[1] : '0';
-    if (digit >= '0' && digit <= '9') typeText(r, r.strings[static_cast<size_t>(digit - '0')]);
+    if (digit < '0' || digit > '9') return Next::Markup;
+    typeText(r, r.strings[static_cast<size_t>(digit - '0')]);
+    return Next::Character;
   }
-  return Next::Character;
+  return Next::Markup;
 }
 
 // "＄" and a full-width digit: a string slot.
@@ -129,6 +155,7 @@ Next twoByteCharacter(MessageReader& r) {
       startWait(r, 1, true);
       return Next::Wait;
     case kNewPageMark:
+      completeLine(r);
       r.log.logEndLine();
       clearPage(r.window);
       r.script.needLine = true;
@@ -172,7 +199,7 @@ bool readMessageLine(MessageReader& r) {
     const Next next = readOne(r);
     if (next == Next::Wait) return true;
     if (next == Next::Stop) return false;
-    if (pausesAfterCharacter(r)) {
+    if (next == Next::Character && pausesAfterCharacter(r)) {
       r.actions.refresh();
       r.window.text.waitTicks = std::max(r.window.text.charDelay - 1, 0);
       return true;

@@ -23,6 +23,9 @@ class MessageActions {
   virtual void voiceTag(std::string_view name) = 0;               // [voice …]: play it
   virtual int32_t evaluateTag(std::string_view expression) = 0;   // [? …]
   virtual void refresh() = 0;                                     // show the window as drawn so far
+  // A line is done with (ended, or its rest dropped by a wait or a new page): the text typed from it,
+  // Shift-JIS, without the picture characters.
+  virtual void lineTyped(std::string_view text, bool nameLine) = 0;
 };
 
 struct MessageReader {

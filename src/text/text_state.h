@@ -18,6 +18,7 @@ struct TextState {
   bool largeText = false;  // [2] on, [1] off
   int textColour = 0;      // colour index of the characters put next ([col n])
   std::string currentVoice;  // the voice last played by a message or the voice command
+  std::string typedLine;     // what the line being typed has put so far
 
   TextPage page;
 };

@@ -17,10 +17,11 @@ inline constexpr int kPanelHeight = 170;
 inline constexpr int kClickFrameCount = 15;
 inline constexpr int kClickFrameWidth = 24;
 inline constexpr int kClickFrameHeight = 25;
-// Plain-method text sizes (points): normal, large, novel mode.
+// Plain-method text sizes (points): normal and large. Novel mode uses the normal size: its full-width
+// advance is the same 24 pixels, and a 28-point (37-pixel) face would run each character into the next.
 inline constexpr int kNormalTextSize = 18;
 inline constexpr int kLargeTextSize = 30;
-inline constexpr int kNovelTextSize = 28;
+inline constexpr int kNovelTextSize = kNormalTextSize;
 
 // Run-time pictures of the window; rebuilt from the system pictures, never saved.
 struct TextWindowPictures {
