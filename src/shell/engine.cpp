@@ -120,7 +120,7 @@ void Engine::resetTextState() {
   text::TextState& t = game.text;
   t.charDelay = 1;
   t.waitTicks = 0;
-  t.choiceKind = 0;
+  game.choice.kind = text::kChoiceNone;
   game.script.finishLine = false;
   game.script.clickWaitKind = 0;
   t.page.cursorRow = 0;
@@ -180,7 +180,7 @@ bool Engine::runGameTick() {
 }
 
 bool Engine::shouldInterpreterWait() const {
-  return game.text.choiceKind != 0 || game.text.waitTicks > 0 || game.script.clickWaitKind != 0 ||
+  return game.choice.kind != 0 || game.text.waitTicks > 0 || game.script.clickWaitKind != 0 ||
          game.text.voiceWait;
 }
 
@@ -189,7 +189,8 @@ bool Engine::idleUntilInput() const {
   const script::ScriptState& s = game.script;
   const bool ended = !shell.interpreterRunning ||
                      (s.needLine && s.readPos >= s.scriptSize && s.callDepth == 0);
-  const bool waitsForPlayer = game.text.choiceKind != 0 ||
+  const bool replaysChoice = game.vars.s(151) == text::kDecisionsReplaying;
+  const bool waitsForPlayer = (game.choice.kind != 0 && !replaysChoice) ||
                               (s.clickWaitKind != 0 && game.vars.s(26) == 0 && shell.skipLevel == 0);
   return game.text.waitTicks == 0 && (ended || waitsForPlayer);
 }
@@ -202,7 +203,10 @@ void Engine::timerTick() {
     music.cdLoopCheck(game.vars.s(5));
   }
   if (shell.modalOpen || shell.screenMode != kScreenGame) return;
-  if (game.text.choiceKind != 0) return;
+  if (game.choice.kind != 0) {
+    choiceTimerStep();
+    return;
+  }
   if (!sound.isVoicePlaying()) game.text.voiceWait = false;
   if (game.text.waitTicks > 0) {
     --game.text.waitTicks;
@@ -271,6 +275,7 @@ void Engine::onCloseRequest() { close(); }
 void Engine::onMouseMove(int x, int y) {
   pointerX_ = x;
   pointerY_ = y;
+  if (shell.screenMode == kScreenGame && !shell.modalOpen && game.choice.kind != 0) hoverAt(x, y);
 }
 
 // The game screen's part of mouse-down routing; the other screens and overlays join as they arrive.
@@ -285,9 +290,10 @@ void Engine::onMouseDown(platform::MouseButton button, int x, int y) {
     sound.stopVoice();
   }
   if (shell.screenMode != kScreenGame) return;
-  const bool waiting = game.script.clickWaitKind != 0 || game.text.choiceKind != 0;
+  const bool waiting = game.script.clickWaitKind != 0 || game.choice.kind != 0;
   if (typingOn() && !waiting) game.script.finishLine = true;
-  if (button == platform::MouseButton::Left && game.text.choiceKind == 0) endClickWait(false);
+  if (button == platform::MouseButton::Left && game.choice.kind == 0) endClickWait(false);
+  if (button == platform::MouseButton::Left && game.choice.kind != 0 && shell.clickDebounce == 0) clickChoice();
   shell.clickDebounce = 10;
 }
 
@@ -296,7 +302,7 @@ void Engine::endClickWait(bool byTimer) {
   const int kind = game.script.clickWaitKind;
   const bool pageShown = game.text.windowVisible || novelMode();
   if ((kind == 1 || kind == 4 || kind == 5) && (!byTimer || pageShown)) clearPage();
-  if (kind == 3) game.text.choiceKind = 0;
+  if (kind == 3) game.choice.kind = 0;
   game.script.clickWaitKind = 0;
 }
 

@@ -25,6 +25,7 @@
 #include "script/script_state.h"
 #include "script/script_store.h"
 #include "script/variables.h"
+#include "text/choices.h"
 #include "text/glyphs.h"
 #include "text/message_log.h"
 #include "text/message_reader.h"
@@ -62,11 +63,20 @@ struct GameState {
   script::ScriptState script;
   script::VariableTable vars;
   text::TextState text;
+  text::ChoiceState choice;
+  text::DecisionRecord decisions;  // S151–S153 say how it is used
   text::MessageLog log;
   graphics::SceneRecord scene;
   std::string titleText;          // chapter or scene title, at most 63 bytes
   std::string recordStartScript;  // loadedScriptName at the last `rec`
   bool textAlreadyRead = false;   // the last `mark` found its text already read
+};
+
+// The pictures of the choice display that live for the run (the highlight copy is surfaces.spareSurface).
+struct ChoiceSurfaces {
+  graphics::Surface plate;        // sys_sw: rows 0–47 colour, 48–95 mask
+  graphics::Surface savedScreen;  // the back surface before the list was drawn
+  graphics::Surface label;        // a click-map label being shaded
 };
 
 // Why start-up failed, if it did.
@@ -120,6 +130,10 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   // hidden, otherwise the back surface) into the window.
   void repaint();
 
+  // Choices (choice_commands.cpp): the pointer moved over, or pressed on, a list or click map.
+  void hoverAt(int x, int y);
+  void clickChoice();
+
   // platform::EventSink
   void onMouseMove(int x, int y) override;
   void onMouseDown(platform::MouseButton button, int x, int y) override;
@@ -149,6 +163,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   text::GlyphRenderer glyphs;
   text::TextWindowPictures windowPictures;
   script::Random random;
+  ChoiceSurfaces choiceSurfaces;
   StartupProblem startupProblem = StartupProblem::None;
 
  private:
@@ -240,6 +255,18 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   script::StepResult commandMusic(std::string_view line);
   script::StepResult commandVoice(std::string_view line);
   script::StepResult commandChoice(std::string_view line);
+  // The choice display (choice_commands.cpp).
+  script::StepResult commandSelect();
+  script::StepResult commandClickmap(std::string_view line);
+  script::StepResult commandSwitch(std::string_view line);
+  void choiceTimerStep();
+  text::ConditionTest choiceConditions();
+  void showHover(int previous);
+  void redrawListBands(int previous);
+  void drawNovelList();
+  void showMapHover(int previous);
+  void blinkChosenBand(int index);
+  void finishChoice(int index);
   script::StepResult commandSaveLoad(std::string_view line);
   script::StepResult commandWindow(std::string_view line);
   script::StepResult commandSpecial(std::string_view line);
