@@ -10,6 +10,7 @@
 #include "platform/fonts/freetype_font_service.h"
 #include "text/encoding.h"
 #include "text/glyphs.h"
+#include "text/message_reader.h"
 
 namespace tavrin {
 namespace {
@@ -81,6 +82,60 @@ BENCHMARK(BM_TypeWindowPageWarmAntiAliased)->Unit(benchmark::kMicrosecond);
 
 void BM_TypeWindowPagePlain(benchmark::State& state) { typePageBenchmark(state, 1); }
 BENCHMARK(BM_TypeWindowPagePlain)->Unit(benchmark::kMicrosecond);
+
+// The same page through the message reader and the text window: four lines of 「 and 25 characters, each
+// a full row, placed, logged and drawn over the panel, with typing off (each line at once).
+class SilentActions final : public text::MessageActions {
+ public:
+  void graphicTag(std::string_view) override {}
+  void clearPictureTag(std::string_view) override {}
+  void voiceTag(std::string_view) override {}
+  int32_t evaluateTag(std::string_view) override { return 0; }
+  void refresh() override {}
+  void lineTyped(std::string_view, bool) override {}
+};
+
+void typeThroughReader(benchmark::State& state, int fontAa) {
+  Fixture f(fontAa);
+  text::TextState textState;
+  textState.windowVisible = true;
+  text::TextWindowPictures pictures;
+  graphics::SurfaceSet surfaces;
+  script::ScriptState script;
+  text::MessageLog log;
+  std::array<std::string, script::kStringSlots> strings;
+  SilentActions actions;
+  text::TextWindowContext window{textState, pictures, f.renderer, surfaces, f.window, false, 8, 0};
+  text::MessageReader reader{window, script, log, strings, false, false, false, 0, actions};
+  std::vector<std::string> lines;
+  for (int row = 0; row < kPageRows; ++row) {
+    std::string line = "\x81\x75";  // 「
+    line.append(f.page, static_cast<size_t>(row) * 50, 50);
+    lines.push_back(line);
+  }
+  auto typeAll = [&] {
+    textState.page.clear();
+    for (const std::string& line : lines) {
+      std::copy(line.begin(), line.end(), script.lineBuffer.begin());
+      script.lineBuffer[line.size()] = '\0';
+      script.linePos = 0;
+      script.needLine = false;
+      text::readMessageLine(reader);
+    }
+  };
+  typeAll();
+  const int cached = f.renderer.cache.count;
+  for (auto _ : state) typeAll();
+  if (f.renderer.cache.count != cached) state.SkipWithError("the cache was not warm");
+  if (textState.page.pageCharCount != kPageRows * kPageColumns) state.SkipWithError("not one full page");
+  state.SetItemsProcessed(state.iterations() * kPageRows * kPageColumns);
+}
+
+void BM_TypeTextWindowPageWarm(benchmark::State& state) { typeThroughReader(state, 0); }
+BENCHMARK(BM_TypeTextWindowPageWarm)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeTextWindowPagePlain(benchmark::State& state) { typeThroughReader(state, 1); }
+BENCHMARK(BM_TypeTextWindowPagePlain)->Unit(benchmark::kMicrosecond);
 
 // One 96-byte cell row, the unit of every glyph and shadow draw.
 void BM_GlyphBlendRow(benchmark::State& state) {

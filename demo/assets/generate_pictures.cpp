@@ -293,6 +293,81 @@ Canvas pictureCharacters() {
   return c;
 }
 
+// The plate of a list choice: a translucent night-blue bar with a light frame and a soft sheen, matching
+// the text window.
+Canvas choicePlate() {
+  Canvas c(440, 48);
+  auto body = [](float x, float y) { return box(x, y, 3, 3, 437, 45, 12); };
+  c.shape(body, [](float x, float y) {
+    const float sheen = std::exp(-std::pow((y - 12) / 9.0f, 2)) * 0.35f;
+    return mix(mix(rgb(30, 42, 92), rgb(14, 18, 46), y / 48.0f), rgb(120, 140, 220), sheen);
+  }, 1.5f, 0.82f);
+  c.shape([&](float x, float y) { return std::abs(body(x, y) + 2.0f) - 0.7f; }, rgb(200, 214, 255), 1.0f, 0.9f);
+  return colourOverMask(c);
+}
+
+// The places of the town map, shared by the map script's areas (see demo/scripts/map.txt).
+struct Place {
+  float x0, y0, x1, y1;
+};
+constexpr Place kSchool{40, 60, 330, 270}, kPark{360, 50, 640, 300}, kShops{120, 300, 360, 400},
+    kHome{660, 120, 780, 300};
+
+// A hand-drawn town map: meadows, a river with a bridge, roads, the school, the park, the shops and a
+// house. `lit` draws the evening-lamp version used while a place is pointed at.
+Canvas townMap(bool lit) {
+  Canvas c(800, 600);
+  const float glow = lit ? 1.0f : 0.0f;
+  auto tone = [glow](Colour k) { return mix(k, mix(k, rgb(255, 236, 170), 0.35f), glow); };
+  c.fill([&](float x, float y) {
+    const float n = fractal(x / 90, y / 90);
+    return tone(mix(rgb(176, 204, 132), rgb(214, 222, 160), n));
+  });
+  auto river = [](float x, float y) { return std::abs(x - (350 + 60 * std::sin(y / 90.0f) - y * 0.2f)) - 20; };
+  c.shape(river, [&](float x, float y) { return tone(mix(rgb(96, 150, 206), rgb(150, 196, 236), fractal(x / 30, y / 30))); }, 1.5f);
+  for (float ry : {285.0f, 410.0f}) {  // roads across, with the bridge where they meet the river
+    c.shape([=](float x, float y) { return std::abs(y - ry - 8 * std::sin(x / 120.0f)) - 7; }, tone(rgb(226, 208, 168)), 1.2f);
+  }
+  c.shape([](float x, float y) { return std::abs(x - 600 - 0.1f * y) - 6; }, tone(rgb(226, 208, 168)), 1.2f);
+  // The school: a long building with a clock and rows of windows, a yard before it.
+  c.shape([](float x, float y) { return box(x, y, 60, 190, 310, 262, 6); }, tone(rgb(200, 176, 130)), 1.0f);
+  c.shape([](float x, float y) { return box(x, y, 70, 96, 300, 182, 3); }, tone(rgb(238, 232, 220)), 1.0f);
+  c.shape([](float x, float y) { return trapezoid(x, y, 185, 72, 60, 98, 125); }, tone(rgb(150, 70, 60)), 1.0f);
+  c.shape([](float x, float y) { return circle(x, y, 185, 86, 9); }, tone(rgb(250, 250, 240)), 1.0f);
+  for (int row = 0; row < 2; ++row)
+    for (int k = 0; k < 8; ++k) {
+      const float wx = 82.0f + k * 27, wy = 110.0f + row * 34;
+      c.shape([=](float x, float y) { return box(x, y, wx, wy, wx + 16, wy + 20, 1); }, tone(rgb(120, 170, 214)), 1.0f);
+    }
+  // The park: a pond, paths and round trees.
+  c.shape([](float x, float y) { return box(x, y, 372, 62, 628, 270, 24); }, tone(rgb(120, 176, 96)), 2.0f);
+  c.shape([](float x, float y) { return ellipse(x, y, 500, 170, 60, 34); }, tone(rgb(90, 160, 214)), 1.5f);
+  for (int t = 0; t < 14; ++t) {
+    const float a = t / 14.0f * 6.2831853f, tx = 500 + 104 * std::cos(a), ty = 166 + 78 * std::sin(a);
+    c.shape([=](float x, float y) { return circle(x, y, tx + 2, ty + 3, 13); }, tone(rgb(60, 96, 52)), 3.0f, 0.5f);
+    c.shape([=](float x, float y) { return circle(x, y, tx, ty, 12); },
+            [=](float x, float y) { return tone(mix(rgb(70, 140, 64), rgb(140, 196, 100), (ty - y + 12) / 24)); }, 1.2f);
+  }
+  // The shops: a row of small houses with coloured awnings.
+  const Colour awnings[] = {rgb(220, 90, 80), rgb(90, 140, 210), rgb(240, 190, 70), rgb(120, 180, 110)};
+  for (int k = 0; k < 4; ++k) {
+    const float sx = 140.0f + k * 54;
+    c.shape([=](float x, float y) { return box(x, y, sx, 330, sx + 44, 380, 2); }, tone(rgb(236, 226, 204)), 1.0f);
+    c.shape([=](float x, float y) { return trapezoid(x, y, sx + 22, 322, 20, 340, 26); }, tone(awnings[k]), 1.0f);
+  }
+  // The house: a little roof over a door, a garden.
+  c.shape([](float x, float y) { return box(x, y, 680, 190, 760, 270, 3); }, tone(rgb(244, 234, 210)), 1.0f);
+  c.shape([](float x, float y) { return trapezoid(x, y, 720, 140, 4, 194, 54); }, tone(rgb(110, 80, 150)), 1.0f);
+  c.shape([](float x, float y) { return box(x, y, 712, 236, 728, 270, 2); }, tone(rgb(140, 96, 60)), 1.0f);
+  if (lit) {  // a warm rim around every place
+    for (const Place& p : {kSchool, kPark, kShops, kHome}) {
+      c.shape([=](float x, float y) { return std::abs(box(x, y, p.x0 + 4, p.y0 + 4, p.x1 - 4, p.y1 - 4, 14)) - 2; },
+              rgb(255, 214, 120), 2.5f, 0.9f);
+    }
+  }
+  return c;
+}
+
 bool writeCanvas(const std::filesystem::path& file, const Canvas& c, bool withAlpha) {
   FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) return false;
@@ -354,6 +429,9 @@ int main(int argc, char** argv) {
       {"sys_tw", textWindow(), false},
       {"sys_clickw", clickIcon(), false},
       {"sys_gaiji", pictureCharacters(), false},
+      {"sys_sw", choicePlate(), false},
+      {"A04", townMap(false), false},
+      {"A04H", townMap(true), false},
   };
   for (const Job& job : jobs) {
     if (!writeCanvas(dir / (std::string(job.name) + ".png"), job.canvas, job.alpha)) {

@@ -59,6 +59,17 @@ void writeText(JsonWriter& json, const text::TextState& t) {
   json.endObject();
 }
 
+void writeChoice(JsonWriter& json, const text::ChoiceState& c) {
+  json.key("choice").beginObject();
+  json.key("kind").value(static_cast<int64_t>(c.kind));
+  json.key("count").value(static_cast<int64_t>(c.count));
+  json.key("hovered").value(static_cast<int64_t>(c.hovered));
+  json.key("texts").beginArray();
+  for (int i = 1; i <= c.count; ++i) json.value(text::sjisToUtf8(c.entry(i).text));
+  json.endArray();
+  json.endObject();
+}
+
 // The completed log lines; a voice marker reads "@NAME".
 void writeBacklog(JsonWriter& json, const text::MessageLog& log) {
   json.key("backlog").beginArray();
@@ -114,6 +125,7 @@ std::string dumpState(const shell::Engine& engine) {
   json.endArray();
   writeScript(json, engine.game.script);
   writeText(json, engine.game.text);
+  writeChoice(json, engine.game.choice);
   writeBacklog(json, engine.game.log);
   writeScene(json, engine.game.scene, vars);
   json.key("screenMode").value(static_cast<int64_t>(engine.shell.screenMode));

@@ -122,7 +122,7 @@ void Engine::resetTextState() {
   text::TextState& t = game.text;
   t.charDelay = 1;
   t.waitTicks = 0;
-  t.choiceKind = 0;
+  game.choice.kind = text::kChoiceNone;
   game.script.finishLine = false;
   game.script.clickWaitKind = 0;
   t.page.cursorRow = 0;
@@ -183,7 +183,7 @@ bool Engine::runGameTick() {
 }
 
 bool Engine::shouldInterpreterWait() const {
-  return game.text.choiceKind != 0 || game.text.waitTicks > 0 || game.script.clickWaitKind != 0 ||
+  return game.choice.kind != 0 || game.text.waitTicks > 0 || game.script.clickWaitKind != 0 ||
          game.text.voiceWait;
 }
 
@@ -192,7 +192,8 @@ bool Engine::idleUntilInput() const {
   const script::ScriptState& s = game.script;
   const bool ended = !shell.interpreterRunning ||
                      (s.needLine && s.readPos >= s.scriptSize && s.callDepth == 0);
-  const bool waitsForPlayer = game.text.choiceKind != 0 ||
+  const bool replaysChoice = game.vars.s(151) == text::kDecisionsReplaying;
+  const bool waitsForPlayer = (game.choice.kind != 0 && !replaysChoice) ||
                               (s.clickWaitKind != 0 && game.vars.s(26) == 0 && shell.skipLevel == 0);
   return game.text.waitTicks == 0 && (ended || waitsForPlayer);
 }
@@ -205,7 +206,10 @@ void Engine::timerTick() {
     music.cdLoopCheck(game.vars.s(5));
   }
   if (shell.modalOpen || shell.screenMode != kScreenGame) return;
-  if (game.text.choiceKind != 0) return;
+  if (game.choice.kind != 0) {
+    choiceTimerStep();
+    return;
+  }
   if (!sound.isVoicePlaying()) game.text.voiceWait = false;
   if (game.text.waitTicks > 0) {
     --game.text.waitTicks;
@@ -233,7 +237,7 @@ void Engine::endClickWait(bool byTimer) {
   const int kind = game.script.clickWaitKind;
   const bool pageShown = game.text.windowVisible || novelMode();
   if ((kind == 1 || kind == 4 || kind == 5) && (!byTimer || pageShown)) clearPage();
-  if (kind == 3) game.text.choiceKind = 0;
+  if (kind == 3) game.choice.kind = text::kChoiceNone;
   game.script.clickWaitKind = 0;
 }
 

@@ -27,6 +27,7 @@
 #include "script/variables.h"
 #include "shell/menu_bar.h"
 #include "shell/overlay.h"
+#include "text/choices.h"
 #include "text/glyphs.h"
 #include "text/message_log.h"
 #include "text/message_reader.h"
@@ -67,11 +68,20 @@ struct GameState {
   script::ScriptState script;
   script::VariableTable vars;
   text::TextState text;
+  text::ChoiceState choice;
+  text::DecisionRecord decisions;  // S151–S153 say how it is used
   text::MessageLog log;
   graphics::SceneRecord scene;
   std::string titleText;          // chapter or scene title, at most 63 bytes
   std::string recordStartScript;  // loadedScriptName at the last `rec`
   bool textAlreadyRead = false;   // the last `mark` found its text already read
+};
+
+// The pictures of the choice display that live for the run (the highlight copy is surfaces.spareSurface).
+struct ChoiceSurfaces {
+  graphics::Surface plate;        // sys_sw: rows 0–47 colour, 48–95 mask
+  graphics::Surface savedScreen;  // the back surface before the list was drawn
+  graphics::Surface label;        // a click-map label being shaded
 };
 
 // Why start-up failed, if it did.
@@ -98,7 +108,7 @@ class HiddenWindowScreen final : public Overlay {
 
 // The list choice's geometry, for moving the pointer onto its entries with the arrow keys.
 struct ChoiceList {
-  int kind = 0;     // 1 list choice, 4 click map, 6 selection tree; 0 none
+  int kind = 0;     // text::ChoiceKind
   int count = 0;    // entries
   int hovered = 0;  // 1-based, 0 none
   int listLeft = 0, listTop = 0, plateWidth = 0;
@@ -149,6 +159,10 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   // hidden, otherwise the back surface) into the window.
   void repaint();
 
+  // Choices (choice_commands.cpp): the pointer moved over, or pressed on, a list or click map.
+  void hoverAt(int x, int y);
+  void clickChoice();
+
   // platform::EventSink
   void onMouseMove(int x, int y) override;
   void onMouseDown(platform::MouseButton button, int x, int y) override;
@@ -172,9 +186,10 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   int windowY() const { return game.text.windowY; }
   bool skipping() const { return shell.skipLevel != 0; }
   bool autoAdvancing() const { return game.vars.s(26) != 0; }
-  // The choices' entry points: the pointer's hover over a choice and the click that takes it.
-  void hoverAt(int x, int y);
-  void clickChoice();
+  bool listChoiceShown() const {
+    return game.choice.kind == text::kChoiceList || game.choice.kind == text::kChoiceNovelList;
+  }
+  // A right click cancels a click map or a selection tree.
   void cancelChoice();
   ChoiceList choiceList() const;
 
@@ -196,6 +211,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   text::GlyphRenderer glyphs;
   text::TextWindowPictures windowPictures;
   script::Random random;
+  ChoiceSurfaces choiceSurfaces;
   StartupProblem startupProblem = StartupProblem::None;
   MenuBar menuBar;
   Overlays overlays;
@@ -288,6 +304,18 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   script::StepResult commandMusic(std::string_view line);
   script::StepResult commandVoice(std::string_view line);
   script::StepResult commandChoice(std::string_view line);
+  // The choice display (choice_commands.cpp).
+  script::StepResult commandSelect();
+  script::StepResult commandClickmap(std::string_view line);
+  script::StepResult commandSwitch(std::string_view line);
+  void choiceTimerStep();
+  text::ConditionTest choiceConditions();
+  void showHover(int previous);
+  void redrawListBands(int previous);
+  void drawNovelList();
+  void showMapHover(int previous);
+  void blinkChosenBand(int index);
+  void finishChoice(int index);
   script::StepResult commandSaveLoad(std::string_view line);
   script::StepResult commandWindow(std::string_view line);
   script::StepResult commandSpecial(std::string_view line);

@@ -12,7 +12,6 @@ using platform::MenuCommand;
 using platform::MouseButton;
 
 constexpr int kDebounceTicks = 10;
-constexpr int kChoicePitch = 50;
 
 // The speed gauge beside the quick buttons: 10 steps of 11 pixels, fastest at the top.
 constexpr int kGaugeLeft = 755, kGaugeRight = 766, kGaugeTop = 48, kGaugeStep = 11, kGaugeSteps = 10;
@@ -52,7 +51,7 @@ void Engine::onMouseDown(MouseButton button, int x, int y) {
 }
 
 void Engine::gameScreenMouseDown(MouseButton button, int x, int y) {
-  const bool choiceShown = game.text.choiceKind != 0;
+  const bool choiceShown = game.choice.kind != text::kChoiceNone;
   if (typingOn() && game.script.clickWaitKind == 0 && !choiceShown) game.script.finishLine = true;
   if (windowLayoutClick(x, y)) return;
   if (skipping() && !choiceShown) {
@@ -65,8 +64,8 @@ void Engine::gameScreenMouseDown(MouseButton button, int x, int y) {
   } else if (button == MouseButton::Left && shell.clickDebounce == 0) {
     clickChoice();
   } else if (button == MouseButton::Right) {
-    const int kind = game.text.choiceKind;
-    if (kind == 4 || kind == 6) cancelChoice();
+    const int kind = game.choice.kind;
+    if (kind == text::kChoiceMap || kind == text::kChoiceTree) cancelChoice();
     else toggleWindowHidden();
     return;
   }
@@ -86,7 +85,7 @@ bool Engine::windowLayoutClick(int x, int y) {
   } else if (x > kNovelStripLeft && x < kNovelStripRight && y > kNovelStripTop && y < kNovelStripBottom) {
     return true;
   }
-  if (game.text.choiceKind == 0 && (skipping() || autoAdvancing())) {
+  if (game.choice.kind == text::kChoiceNone && (skipping() || autoAdvancing())) {
     stopSkipAndAuto(true);
     return true;
   }
@@ -120,11 +119,11 @@ void Engine::onMouseMove(int x, int y) {
 }
 
 void Engine::gameScreenMouseMove(int x, int y) {
-  switch (game.text.choiceKind) {
-    case 0:
+  switch (game.choice.kind) {
+    case text::kChoiceNone:
       if (!skipping() && !autoAdvancing() && game.text.windowVisible) quickButtonHover(x, y);
       break;
-    case 1:
+    case text::kChoiceList:
       quickButtonHover(x, y);
       hoverAt(x, y);
       break;
@@ -150,7 +149,7 @@ void Engine::onKeyDown(const platform::KeyEvent& key) {
     case Key::Space: characterKeyDown(key.key); break;
     case Key::Up:
     case Key::Down:
-      if (choiceList().kind == 1) moveToListChoice(key.key == Key::Up);
+      if (game.choice.kind == text::kChoiceList) moveToListChoice(key.key == Key::Up);
       break;
     case Key::Shift:
       if (!key.repeat && playModeKeysApply() && !shell.modalOpen) startSkipping();
@@ -189,7 +188,9 @@ void Engine::characterKeyDown(Key key) {
     case Key::Escape: onMouseDown(MouseButton::Right, shell.pointerX, shell.pointerY); break;
     case Key::Space: {
       const bool gameScreen = shell.screenMode == kScreenGame || shell.screenMode == kScreenTextHidden;
-      if (gameScreen && !shell.modalOpen && game.text.choiceKind <= 1) toggleWindowHidden();
+      if (gameScreen && !shell.modalOpen && (game.choice.kind == text::kChoiceNone || listChoiceShown())) {
+        toggleWindowHidden();
+      }
       break;
     }
     default: break;
@@ -201,12 +202,13 @@ void Engine::moveToListChoice(bool up) {
   const ChoiceList list = choiceList();
   if (list.count <= 0) return;
   const int i = choiceTargetIndex(list, up);
-  host.warpPointer(shell.pointerOrigin, list.listLeft + list.plateWidth - 7, list.listTop + 31 + kChoicePitch * i);
+  host.warpPointer(shell.pointerOrigin, list.listLeft + list.plateWidth - 7, list.listTop + 31 + text::kChoicePitch * i);
 }
 
 // Shift and Ctrl act on the game screen with the slot screen closed and no choice beyond a list.
 bool Engine::playModeKeysApply() const {
-  return shell.screenMode == kScreenGame && !overlays.isOpen(OverlayLayer::SlotScreen) && game.text.choiceKind <= 1;
+  return shell.screenMode == kScreenGame && !overlays.isOpen(OverlayLayer::SlotScreen) &&
+         (game.choice.kind == text::kChoiceNone || listChoiceShown());
 }
 
 void Engine::onMenuCommand(MenuCommand command, int value) {
@@ -248,14 +250,12 @@ void Engine::onMenuCommand(MenuCommand command, int value) {
   }
 }
 
-// The choices' entry points; the choice display defines them.
-// Hovers the choice under the pointer.
-void Engine::hoverAt(int x, int y) {}
-// Takes the hovered choice.
-void Engine::clickChoice() {}
-// A right click cancels a click map or a selection tree.
+// A right click cancels a click map or the selection tree; the selection tree screen defines how.
 void Engine::cancelChoice() {}
-// The shown choice's kind and list geometry.
-ChoiceList Engine::choiceList() const { return {game.text.choiceKind}; }
+
+ChoiceList Engine::choiceList() const {
+  const text::ChoiceState& c = game.choice;
+  return {c.kind, c.count, c.hovered, c.listLeft, c.listTop, c.plateWidth};
+}
 
 }  // namespace tavrin::shell

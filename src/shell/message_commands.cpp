@@ -22,6 +22,7 @@ void Engine::loadSystemPictures() {
   const char* windowImage = mirror.txwStyle == 0 ? "sys_tw" : "sys_tw2";
   graphics::loadGraphic(archives, windowImage, windowPictures.windowImage, pictureBuffers);
   graphics::loadGraphic(archives, "sys_clickw", windowPictures.clickStrip, pictureBuffers);
+  graphics::loadGraphic(archives, "sys_sw", choiceSurfaces.plate, pictureBuffers);
   game.text.windowY = text::kWindowBottomY;
 }
 

@@ -19,9 +19,6 @@ void Engine::saveGlobalData() {}
 
 
 
-// select, clickmap, switch: list choices, click maps and condition switches.
-StepResult Engine::commandChoice(std::string_view line) { return tableResult(line); }
-
 // load, save: the slot screen.
 StepResult Engine::commandSaveLoad(std::string_view line) { return tableResult(line); }
 

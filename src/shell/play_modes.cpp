@@ -67,7 +67,7 @@ void Engine::stopSkipAndAuto(bool force) {
 void Engine::toggleWindowHidden() {
   const InputOwner owner = overlays.owner(shell.screenMode);
   const bool ownScreen = owner.kind == InputOwner::Kind::Game || shell.screenMode == kScreenTextHidden;
-  if (shell.effectBusy || !ownScreen || game.text.choiceKind == 1) return;
+  if (shell.effectBusy || !ownScreen || listChoiceShown()) return;
   if (shell.screenMode == kScreenGame) {
     shell.menuLocked = true;
     applyMenuState();

@@ -11,7 +11,6 @@ struct TextState {
   int32_t charDelay = 1;  // game ticks between typed characters ([delay n]); 0 types without pause
   int32_t waitTicks = 0;  // timer ticks the interpreter still waits (%, [wait n], typing)
   int32_t autoWait = 0;   // timer ticks left before automatic advance ends a click wait
-  int choiceKind = 0;     // nonzero while a choice, click map or selection tree waits
   bool voiceWait = false; // the interpreter waits for the voice to end
 
   bool windowVisible = false;  // the window is shown (tw_set marks it; the next message line opens it)

@@ -49,9 +49,10 @@ TEST(Window, ShowsTheMenuBarAboveThePicture) {
     for (int x = 4; x < 60; ++x) dark += shot.row(y)[x * 3 + 1] < 80 ? 1 : 0;
   }
   EXPECT_GT(dark, 20) << "no caption on the first button";
-  // The picture, one to one below the band.
+  // The picture, one to one below the band; above the text window, which may be typing between the
+  // two shots.
   int differing = 0;
-  for (int y = 0; y < 600; y += 7) {
+  for (int y = 0; y < 400; y += 7) {
     for (int x = 0; x < 800; x += 7) differing += sameColour(shot.row(24 + y) + x * 3, pic.row(y) + x * 3, 3) ? 0 : 1;
   }
   EXPECT_EQ(differing, 0);
