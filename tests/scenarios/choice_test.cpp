@@ -94,6 +94,16 @@ TEST_F(Choices, ThreeChoicesBandsAndTheInnerEdgeSelectsTheLowerEntry) {
   EXPECT_EQ(window.row(140)[300 * 3], 0);  // the screen as it was before the list
 }
 
+TEST_F(Choices, UpAndDownPutThePointerOnTheEntriesAndEnterTakesOne) {
+  // No entry hovered: Down goes to the last; then Up to the one before it; Enter clicks where the pointer is.
+  run(kThreeChoices, "500 key Down\n600 key Up\n700 key Enter\n", 650);
+  const int x = choice().listLeft + kPlateWidth - 7;
+  EXPECT_EQ(game->host.pointerWarps(), (std::vector<std::pair<int, int>>{{x, 115 + 31 + 100}, {x, 115 + 31 + 50}}));
+  EXPECT_EQ(choice().hovered, 2);  // the warp reached the hover like a real move
+  game->runUntil(1500);
+  EXPECT_EQ(vars().v(1), 2);
+}
+
 TEST_F(Choices, ReachingAListEndsSkippingAndAutomaticAdvanceUnlessTheSettingIsOff) {
   run("!S026=3;S060=1\n" + kThreeChoices, "", 300);
   EXPECT_EQ(vars().s(26), 0);
