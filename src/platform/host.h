@@ -57,6 +57,9 @@ struct MenuBarView {
   std::vector<MenuEntry> popupItems;  // in menu order
 };
 
+// In window mode the menu bar takes this band above the picture.
+inline constexpr int kMenuBand = 24;
+
 // How the window is presented: a normal window with the menu bar above the picture, a borderless
 // window at the desktop's top-left corner, or full screen with the picture scaled to the display.
 enum class DisplayMode { Window, Borderless, FullScreen };

@@ -2,6 +2,7 @@
 // gauge, hiding the text window, the character keys, the menu bar and its commands, the display modes.
 #include <gtest/gtest.h>
 
+#include "app/state_dump.h"
 #include "support/game_builder.h"
 
 namespace tavrin {
@@ -149,6 +150,27 @@ TEST_F(Input, MenuStateFollowsS000AndTheLock) {
     if (e.command == MenuCommand::SpeedButton4) enabledInHost = e.enabled;
   }
   EXPECT_TRUE(enabledInHost);
+}
+
+// The text that follows `key` in a state dump, up to the next comma or closing brace.
+std::string dumped(const std::string& json, const std::string& key, size_t from = 0) {
+  const size_t at = json.find("\"" + key + "\": ", from);
+  if (at == std::string::npos) return "";
+  const size_t start = at + key.size() + 4;
+  return json.substr(start, json.find_first_of(",}\n", start) - start);
+}
+
+TEST_F(Input, TheStateDumpShowsThePlayModesAndTheMenu) {
+  writeGame("!S000=1\n" + pages(50));
+  HeadlessGame run(game.path(), "500 keydown Shift\n500 key Ctrl\n", 1, settingsWith("SkipMode=1\n"));
+  run.runUntil(700);
+  const std::string json = app::dumpState(run.engine);
+  EXPECT_EQ(dumped(json, "skipLevel"), "2");
+  EXPECT_EQ(dumped(json, "autoSpeed"), "5");
+  EXPECT_EQ(dumped(json, "locked"), "false");
+  EXPECT_EQ(dumped(json, "enabled", json.find("\"SpeedButton3\"")), "false");
+  EXPECT_EQ(dumped(json, "enabled", json.find("\"SpeedButton4\"")), "true");
+  EXPECT_EQ(dumped(json, "caption", json.find("\"SpeedButton7\"")), "\"自動送り\"");
 }
 
 TEST_F(Input, MenuCommandsActOnlyWhenTheirEntryIsShownAndEnabled) {

@@ -118,7 +118,6 @@ bool HeadlessHost::setDisplayMode(DisplayMode mode) {
 }
 
 ScreenPoint HeadlessHost::pictureOrigin() {
-  constexpr int kMenuBand = 24;
   if (displayMode_ != DisplayMode::Window) return {0, 0};
   const auto [x, y] = windowPositions_.empty() ? std::pair{0, 0} : windowPositions_.back();
   return {x, y + kMenuBand};

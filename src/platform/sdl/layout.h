@@ -1,11 +1,11 @@
 #pragma once
 // Where the menu bar and the 800 × 600 picture lie in a window of a given size: scaled as large as
 // fits keeping the aspect (or by the largest whole factor that fits), centred.
+#include "platform/host.h"
+
 namespace tavrin::platform {
 
 enum class ScaleMode { Fit, Integer };
-
-inline constexpr int kMenuBand = 24;  // the menu bar's height above the picture in window mode
 
 struct LayoutRect {
   float x = 0, y = 0, w = 0, h = 0;
