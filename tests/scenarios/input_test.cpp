@@ -79,7 +79,9 @@ TEST_F(Input, TheGaugeSetsTheSpeedByRowAndAClickBesideItStopsTheAdvance) {
     HeadlessGame run(game.path(), "500 key Ctrl\n600 click " + std::to_string(x) + " " + std::to_string(y) + "\n");
     run.runUntil(700);
     EXPECT_EQ(run.engine.game.vars.s(26), speed) << x << "," << y;
-    if (speed != 0) EXPECT_EQ(run.engine.game.vars.s(27), speed);
+    if (speed != 0) {
+      EXPECT_EQ(run.engine.game.vars.s(27), speed);
+    }
   }
 }
 
