@@ -32,21 +32,6 @@ constexpr int kFallbackPlateWidth = 480;
 
 bool isListKind(int kind) { return kind == text::kChoiceList || kind == text::kChoiceNovelList; }
 
-// Blends the plate (its colour rows over its mask rows) onto `dest` at (x, y).
-void blendPlate(graphics::Surface& dest, const graphics::Surface& plate, int x, int y) {
-  const int rows = std::min(text::kPlateHeight, plate.height - text::kPlateHeight);
-  const int left = std::max(x, 0), right = std::min(x + plate.width, dest.width);
-  if (right <= left) return;
-  const size_t bytes = static_cast<size_t>(right - left) * 3;
-  const size_t skip = static_cast<size_t>(left - x) * 3;
-  const text::GlyphBlendRow blend = text::activeGlyphBlendRow();
-  for (int r = 0; r < rows; ++r) {
-    if (y + r < 0 || y + r >= dest.height) continue;
-    uint8_t* out = dest.row(y + r) + static_cast<size_t>(left) * 3;
-    blend(out, plate.row(r) + skip, plate.row(text::kPlateHeight + r) + skip, bytes, out);
-  }
-}
-
 // Draws `text` byte by byte from x + 12 per byte; a two-byte character takes its first byte's place.
 void drawListText(text::GlyphRenderer& glyphs, graphics::Surface& dest, std::string_view s, int x, int y) {
   for (size_t k = 0; k < s.size(); ++k) {
@@ -66,8 +51,8 @@ void drawWindowList(const ChoiceState& c, const graphics::Surface& plate, text::
     const int x = c.listLeft + (c.plateWidth - text::kHalfWidthPixels * static_cast<int>(e.text.size())) / 2 -
                   text::kHalfWidthPixels;
     const int y = e.rect.top + kListTextY;
-    blendPlate(back, plate, c.listLeft, e.rect.top);
-    blendPlate(highlight, plate, c.listLeft, e.rect.top);
+    text::blendColourOverMask(back, c.listLeft, e.rect.top, plate, 0, plate.width, text::kPlateHeight);
+    text::blendColourOverMask(highlight, c.listLeft, e.rect.top, plate, 0, plate.width, text::kPlateHeight);
     text::setTextColour(glyphs, kListColour);
     drawListText(glyphs, back, e.text, x, y);
     text::setTextColour(glyphs, kListHighlightColour);

@@ -1,5 +1,6 @@
 #include "text/glyph_blend.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tavrin::text {
@@ -35,6 +36,20 @@ GlyphBlendRow activeGlyphBlendRow() {
     return &glyphBlendRowReference;
   }();
   return chosen;
+}
+
+void blendColourOverMask(graphics::Surface& dest, int x, int y, const graphics::Surface& picture, int sx, int width,
+                         int rows, GlyphBlendRow blend) {
+  const int shown = std::min(rows, picture.height - rows);
+  const int left = std::max({x, x - sx, 0});
+  const int right = std::min({x + width, x + picture.width - sx, dest.width});
+  if (right <= left || shown <= 0) return;
+  const size_t n = static_cast<size_t>(right - left) * 3;
+  const size_t from = static_cast<size_t>(sx + left - x) * 3;
+  for (int r = std::max(0, -y); r < shown && y + r < dest.height; ++r) {
+    uint8_t* out = dest.row(y + r) + static_cast<size_t>(left) * 3;
+    blend(out, picture.row(r) + from, picture.row(rows + r) + from, n, out);
+  }
 }
 
 }  // namespace tavrin::text

@@ -24,6 +24,12 @@ GlyphBlendRow glyphBlendRow(graphics::BlendPath path);
 // The kernel of the path graphics::activeBlendKernels() runs on.
 GlyphBlendRow activeGlyphBlendRow();
 
+// Blends the block of `picture` that starts at column `sx`, `width` pixels wide, onto `dest` with its
+// top-left corner at (x, y), clipped to both. The system pictures keep a block's colour rows over the
+// same rows' mask: rows 0 … rows − 1 colour, rows … 2·rows − 1 mask.
+void blendColourOverMask(graphics::Surface& dest, int x, int y, const graphics::Surface& picture, int sx, int width,
+                         int rows, GlyphBlendRow blend = activeGlyphBlendRow());
+
 namespace detail {
 #if defined(__x86_64__)
 void glyphBlendRowSse2(const uint8_t* dest, const uint8_t* colour, const uint8_t* mask, size_t n, uint8_t* out);

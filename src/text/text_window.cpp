@@ -13,24 +13,12 @@ bool hasWindowImage(const TextWindowPictures& p) {
   return p.windowImage.width >= kPanelWidth && p.windowImage.height >= 2 * kPanelHeight;
 }
 
+// The scene under the panel, then the window image over it.
 void buildPanel(TextWindowContext& c) {
   TextWindowPictures& p = c.pictures;
-  const graphics::Surface& scene = c.surfaces.sceneSurface;
-  for (int i = 0; i < kPanelHeight; ++i) {
-    const int y = c.text.windowY + i;
-    uint8_t* out = p.panel.row(i);
-    if (y < 0 || y >= scene.height) {
-      std::fill_n(out, p.panel.stride(), 0);
-      continue;
-    }
-    const uint8_t* source = scene.row(y) + kPanelX * 3;
-    if (hasWindowImage(p)) {
-      c.glyphs.blendRow(source, p.windowImage.row(i), p.windowImage.row(kPanelHeight + i),
-                        static_cast<size_t>(p.panel.stride()), out);
-    } else {
-      std::copy_n(source, p.panel.stride(), out);
-    }
-  }
+  p.panel.fill(0, 0, 0);
+  graphics::copyRect(p.panel, 0, 0, c.surfaces.sceneSurface, kPanelX, c.text.windowY, kPanelWidth, kPanelHeight);
+  if (hasWindowImage(p)) blendColourOverMask(p.panel, 0, 0, p.windowImage, 0, kPanelWidth, kPanelHeight, c.glyphs.blendRow);
 }
 
 void drawStoredChar(TextWindowContext& c, const TextLayout& layout, int row, int col,
@@ -130,19 +118,12 @@ void composeClickIcon(TextWindowContext& c) {
   p.clickX = c.novelMode ? 720 : 700;
   p.clickY = c.text.windowY + (c.novelMode ? 145 : 130);
   const graphics::Surface& back = c.surfaces.backSurface;
-  const bool hasStrip = p.clickStrip.width >= kClickFrameCount * kClickFrameWidth &&
-                        p.clickStrip.height >= 2 * kClickFrameHeight;
-  const size_t n = kClickFrameWidth * 3;
   for (int k = 0; k < kClickFrameCount; ++k) {
     graphics::Surface& frame = p.clickFrames[static_cast<size_t>(k)];
     frame.resize(kClickFrameWidth, kClickFrameHeight);
     graphics::copyRect(frame, 0, 0, back, p.clickX, p.clickY, kClickFrameWidth, kClickFrameHeight);
-    if (!hasStrip) continue;
-    for (int i = 0; i < kClickFrameHeight; ++i) {
-      const uint8_t* colour = p.clickStrip.row(i) + static_cast<size_t>(k) * n;
-      const uint8_t* mask = p.clickStrip.row(kClickFrameHeight + i) + static_cast<size_t>(k) * n;
-      c.glyphs.blendRow(frame.row(i), colour, mask, n, frame.row(i));
-    }
+    blendColourOverMask(frame, 0, 0, p.clickStrip, k * kClickFrameWidth, kClickFrameWidth, kClickFrameHeight,
+                        c.glyphs.blendRow);
   }
 }
 

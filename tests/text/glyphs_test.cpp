@@ -337,3 +337,25 @@ TEST_F(GlyphsTest, BothKernelsDrawTheSameBytesAlsoWhenClipped) {
 
 }  // namespace
 }  // namespace tavrin::text
+
+namespace tavrin::text {
+namespace {
+
+// A 4 × 2 block of a colour-over-mask picture at column 3, put partly off the surface's top-left corner.
+TEST(GlyphBlend, ColourOverMaskBlocksClipAndTakeTheirOwnColumns) {
+  graphics::Surface picture(8, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 8; ++x) std::fill_n(picture.row(y) + x * 3, 3, y < 2 ? 10 * x + y : 128);
+  }
+  graphics::Surface dest(5, 5);
+  dest.fill(100, 100, 100);
+  blendColourOverMask(dest, -1, -1, picture, 3, 4, 2);
+  auto expect = [](int colour) { return ((100 * 127) >> 8) + ((colour * 128) >> 8); };
+  EXPECT_EQ(dest.row(0)[0], expect(10 * 4 + 1));  // picture column 4, row 1
+  EXPECT_EQ(dest.row(0)[2 * 3], expect(10 * 6 + 1));
+  EXPECT_EQ(dest.row(0)[3 * 3], 100);  // past the block's width
+  EXPECT_EQ(dest.row(1)[0], 100);      // past its rows
+}
+
+}  // namespace
+}  // namespace tavrin::text
