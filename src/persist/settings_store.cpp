@@ -25,7 +25,7 @@
 #include <optional>
 #include <system_error>
 
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::persist {
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "shell/system_texts.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::shell {
 namespace {
