@@ -118,7 +118,11 @@ struct ChoiceList {
 // the first or the last when none is hovered.
 int choiceTargetIndex(const ChoiceList& list, bool up);
 
+struct CommandBindings;
+
 class Engine final : public platform::EventSink, private script::LineHandlers, private text::MessageActions {
+  friend struct CommandBindings;
+
  public:
   static constexpr uint32_t kTickPeriodMs = 30;
 
