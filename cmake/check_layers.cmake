@@ -1,6 +1,8 @@
 # Fails the build when source code breaks the layering:
 # - engine code (everything under src/ but the host backends and src/app) includes a platform header:
 #   SDL, OpenGL, ImGui or an operating-system interface;
+# - engine code reads the environment, the wall clock or sleeps by itself (getenv, std::chrono,
+#   std::this_thread, time(), clock_gettime …): it asks the host, and src/app passes the environment in;
 # - a folder includes a header of a folder on its own floor or above it (the floors below, lowest first;
 #   a folder imports only folders on lower floors, so no two folders import each other).
 # Run as: cmake -DROOT=<tree holding src/> -P check_layers.cmake
@@ -26,6 +28,7 @@ endforeach()
 
 file(GLOB_RECURSE files ${ROOT}/src/*.h ${ROOT}/src/*.cpp)
 set(bad "")
+set(clock "")
 set(upward "")
 foreach(f IN LISTS files)
   file(RELATIVE_PATH rel ${ROOT}/src ${f})
@@ -52,10 +55,18 @@ foreach(f IN LISTS files)
   if(lines)
     list(APPEND bad "${f}: ${lines}")
   endif()
+  file(STRINGS ${f} lines REGEX "(getenv|std::chrono|std::this_thread|(system|steady|high_resolution)_clock|gettimeofday|clock_gettime|localtime|gmtime|std::time\\(|(^|[^a-zA-Z_0-9.>:])time\\((nullptr|NULL|0)\\)|#[ \t]*include[ \t]*<(chrono|thread|ctime|time\\.h)>)")
+  if(lines)
+    list(APPEND clock "${f}: ${lines}")
+  endif()
 endforeach()
 if(bad)
   list(JOIN bad "\n" msg)
   message(FATAL_ERROR "Engine code includes platform headers:\n${msg}")
+endif()
+if(clock)
+  list(JOIN clock "\n" msg)
+  message(FATAL_ERROR "Engine code reads the environment or the wall clock, or sleeps (ask the host, or take it from the engine's options):\n${msg}")
 endif()
 if(upward)
   list(JOIN upward "\n" msg)
