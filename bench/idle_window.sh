@@ -12,7 +12,7 @@ measure=${4:-20}
 
 work=$(mktemp -d)
 cleanup() {
-  [[ -n ${engine:-} ]] && kill "$engine" 2>/dev/null || true
+  [[ -n ${engine:-} ]] && kill -KILL "$engine" 2>/dev/null || true  # a polite close would ask first
   [[ -n ${server:-} ]] && kill "$server" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
