@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "paired_timing.h"
 #include "platform/fonts/freetype_font_service.h"
 #include "base/encoding.h"
 #include "text/glyphs.h"
@@ -82,6 +83,50 @@ BENCHMARK(BM_TypeWindowPageWarmAntiAliased)->Unit(benchmark::kMicrosecond);
 
 void BM_TypeWindowPagePlain(benchmark::State& state) { typePageBenchmark(state, 1); }
 BENCHMARK(BM_TypeWindowPagePlain)->Unit(benchmark::kMicrosecond);
+
+// A warm page by the plain method against the same page by the anti-aliased method. Target: ≤ 1.2.
+void BM_TypeWindowPagePlainVsAntiAliased(benchmark::State& state) {
+  Fixture plain(1), smooth(0);
+  plain.typePage();
+  smooth.typePage();
+  int drawn = 0;
+  bench::timePaired(state, [&] { drawn = plain.typePage(); }, [&] { smooth.typePage(); }, 0);
+  state.counters["chars"] = drawn;
+}
+BENCHMARK(BM_TypeWindowPagePlainVsAntiAliased)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Once the cache is full: a page of 100 kanji drawn before but not cached, against a warm page. Target:
+// ≤ 1.3.
+void BM_TypeKanjiPageBeyondFullCacheVsWarm(benchmark::State& state) {
+  Fixture beyond(0), warm(0);
+  warm.page.resize(200);  // 100 characters too
+  warm.typePage();
+  // Fill the cache with kanji from 0x8E40 on; the page's kanji are taken from 0x9640 on, past them.
+  uint32_t code = 0x8E40;
+  auto next = [&code] {
+    if ((code & 0xFF) == 0x7F) ++code;
+    if ((code & 0xFF) > 0xFC) code = (code & 0xFF00) + 0x140;
+    return code++;
+  };
+  while (beyond.renderer.cache.count < text::kGlyphCacheCapacity) {
+    const uint32_t c = next();
+    const uint8_t bytes[2] = {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
+    text::prepareChar(beyond.renderer, bytes);
+  }
+  beyond.page.clear();
+  code = 0x9640;
+  for (int i = 0; i < 100; ++i) {
+    const uint32_t c = next();
+    beyond.page += static_cast<char>(c >> 8);
+    beyond.page += static_cast<char>(c);
+  }
+  beyond.typePage();  // seen before
+  int drawn = 0;
+  bench::timePaired(state, [&] { drawn = beyond.typePage(); }, [&] { warm.typePage(); }, 0);
+  if (beyond.renderer.cache.find(0x9640) >= 0) state.SkipWithError("the page's kanji are in the cache");
+  state.counters["chars"] = drawn;
+}
+BENCHMARK(BM_TypeKanjiPageBeyondFullCacheVsWarm)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same page through the message reader and the text window: four lines of 「 and 25 characters, each
 // a full row, placed, logged and drawn over the panel, with typing off (each line at once).

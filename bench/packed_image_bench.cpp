@@ -2,7 +2,8 @@
 // the same pixels (the "ratio" is zlib's time over ours, so higher is better: output bytes per second as
 // a multiple of zlib's), and the engine's JPEG path against a bare libjpeg-turbo decode to BGR (ratio:
 // ours over bare). The picture is an 800 × 600 drawing with flat areas, gradients and outlines; set
-// TAVRIN_BENCH_PICTURE to a PNG file to measure another picture as well.
+// TAVRIN_BENCH_PICTURE to a PNG file to measure another picture as well. The demo game's backgrounds
+// are measured too, as its build encoded them (BM_PackedImageDecodeDemo…).
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <zlib.h>
@@ -101,7 +102,32 @@ void registerJpeg(const Picture& p) {
   })->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
+// The demo's background files as built, each against zlib on its own pixels.
+void registerDemoBackgrounds() {
+  for (const char* name : {"A01", "A02", "A03", "A04"}) {
+    const auto file = persist::readWholeFile(std::string(TAVRIN_BENCH_DEMO_DIR) + "/work/pictures/" + name);
+    Surface pixels;
+    if (!file || !decodePackedImage(*file, pixels)) continue;
+    const auto packed = std::make_shared<std::vector<uint8_t>>(*file);
+    const auto zlib = std::make_shared<std::vector<uint8_t>>(deflated(pixels));
+    const auto bytes = static_cast<int64_t>(pixels.pixels.size());
+    benchmark::RegisterBenchmark((std::string("BM_PackedImageDecodeDemo") + name + "/auto").c_str(),
+                                 [packed, zlib, bytes](benchmark::State& state) {
+                                   Surface target;
+                                   PackedImageScratch scratch;
+                                   std::vector<uint8_t> inflated(static_cast<size_t>(bytes));
+                                   bench::timePaired(
+                                       state, [&] { benchmark::DoNotOptimize(decodePackedImage(*packed, target, scratch)); },
+                                       [&] { inflateInto(*zlib, inflated); }, bytes);
+                                   state.counters["ratio"] = 1 / state.counters["ratio"];
+                                 })
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+  }
+}
+
 const int kRegistered = [] {
+  registerDemoBackgrounds();
   for (const Picture& p : pictures()) {
     registerPacked(p, "auto", {}, false);
     registerPacked(p, "auto", {}, true);

@@ -178,15 +178,12 @@ bool headlessRunOver(const platform::Host& host, const shell::Engine& engine, co
   return !static_cast<const platform::HeadlessHost&>(host).hasPendingInput() && engine.idleUntilInput();
 }
 
-void writeAudioCapture(const platform::HeadlessHost& host, const PlayOptions& options) {
-  audio::PcmAudio pcm;
-  pcm.channels = 2;
-  pcm.sampleRate = audio::kDeviceRate;
-  pcm.samples = host.capturedAudio();
-  std::string error;
-  if (!persist::writeFileAtomic(options.audioCaptureFile, audio::buildWav(pcm), &error)) {
-    std::fprintf(stderr, "tavrin play: %s\n", error.c_str());
-  }
+// The capture goes to its file as it is mixed: a long run holds none of it in memory.
+bool startAudioCapture(platform::HeadlessHost& host, audio::WavStreamWriter& capture, const PlayOptions& options,
+                       std::string& error) {
+  if (!capture.open(options.audioCaptureFile, 2, audio::kDeviceRate, &error)) return false;
+  host.streamAudio([&capture](std::span<const int16_t> block) { capture.append(block); });
+  return true;
 }
 
 int playGame(const PlayOptions& options) {
@@ -200,7 +197,11 @@ int playGame(const PlayOptions& options) {
     error = std::string(e.what()) + " (try --headless)";
   }
   if (!host) return usageError("play", error);
-  if (!options.audioCaptureFile.empty()) static_cast<platform::HeadlessHost&>(*host).captureAudio(true);
+  audio::WavStreamWriter capture;
+  if (!options.audioCaptureFile.empty() &&
+      !startAudioCapture(static_cast<platform::HeadlessHost&>(*host), capture, options, error)) {
+    return usageError("play", error);
+  }
   persist::SettingsStore settings(options.configDir / "settings.ini");
   shell::EngineOptions engineOptions{options.gameDir, options.seed, {}};
   engineOptions.tempDir = temporaryDirectory();
@@ -224,7 +225,10 @@ int playGame(const PlayOptions& options) {
   if (!options.dumpFile.empty() && !persist::writeFileAtomic(options.dumpFile, dumpState(engine), &error)) {
     std::fprintf(stderr, "tavrin play: %s\n", error.c_str());
   }
-  if (!options.audioCaptureFile.empty()) writeAudioCapture(static_cast<platform::HeadlessHost&>(*host), options);
+  if (!options.audioCaptureFile.empty()) {
+    static_cast<platform::HeadlessHost&>(*host).streamAudio(nullptr);
+    if (!capture.finish(&error)) std::fprintf(stderr, "tavrin play: %s\n", error.c_str());
+  }
   return engine.startupProblem == shell::StartupProblem::None ? 0 : 2;
 }
 

@@ -1,6 +1,7 @@
 #include "audio/wav_file.h"
 #include "base/byte_order.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tavrin::audio {
@@ -93,25 +94,92 @@ WavReadResult parseWav(std::span<const uint8_t> bytes) {
   return result;
 }
 
-std::vector<uint8_t> buildWav(const PcmAudio& audio) {
-  const auto dataBytes = static_cast<uint32_t>(audio.samples.size() * 2);
-  const auto blockAlign = static_cast<uint16_t>(2 * audio.channels);
-  std::vector<uint8_t> out(44 + size_t{dataBytes});
-  uint8_t* p = out.data();
+namespace {
+
+void writeHeader(uint8_t* p, uint16_t channels, uint32_t sampleRate, uint32_t dataBytes) {
+  const auto blockAlign = static_cast<uint16_t>(2 * channels);
   std::memcpy(p, "RIFF", 4);
   writeLe32(p + 4, 36 + dataBytes);
   std::memcpy(p + 8, "WAVEfmt ", 8);
   writeLe32(p + 16, 16);
   writeLe16(p + 20, kFormatPcm);
-  writeLe16(p + 22, audio.channels);
-  writeLe32(p + 24, audio.sampleRate);
-  writeLe32(p + 28, audio.sampleRate * blockAlign);
+  writeLe16(p + 22, channels);
+  writeLe32(p + 24, sampleRate);
+  writeLe32(p + 28, sampleRate * blockAlign);
   writeLe16(p + 32, blockAlign);
   writeLe16(p + 34, 16);
   std::memcpy(p + 36, "data", 4);
   writeLe32(p + 40, dataBytes);
-  for (size_t i = 0; i < audio.samples.size(); ++i) writeLe16(p + 44 + 2 * i, static_cast<uint16_t>(audio.samples[i]));
+}
+
+void writeSamples(uint8_t* p, std::span<const int16_t> samples) {
+  for (size_t i = 0; i < samples.size(); ++i) writeLe16(p + 2 * i, static_cast<uint16_t>(samples[i]));
+}
+
+}  // namespace
+
+std::vector<uint8_t> buildWav(const PcmAudio& audio) {
+  const auto dataBytes = static_cast<uint32_t>(audio.samples.size() * 2);
+  std::vector<uint8_t> out(kWavHeaderBytes + size_t{dataBytes});
+  writeHeader(out.data(), audio.channels, audio.sampleRate, dataBytes);
+  writeSamples(out.data() + kWavHeaderBytes, audio.samples);
   return out;
+}
+
+WavStreamWriter::~WavStreamWriter() {
+  if (file_) {
+    std::fclose(file_);
+    std::error_code ignored;
+    std::filesystem::remove(partPath_, ignored);
+  }
+}
+
+bool WavStreamWriter::open(const std::filesystem::path& path, uint16_t channels, uint32_t sampleRate,
+                           std::string* error) {
+  path_ = path;
+  partPath_ = path;
+  partPath_ += ".part";
+  channels_ = channels;
+  sampleRate_ = sampleRate;
+  dataBytes_ = 0;
+  file_ = std::fopen(partPath_.c_str(), "wb");
+  uint8_t header[kWavHeaderBytes];
+  writeHeader(header, channels, sampleRate, 0);
+  if (!file_ || std::fwrite(header, 1, sizeof header, file_) != sizeof header) {
+    if (error) *error = "cannot write " + partPath_.string();
+    return false;
+  }
+  return true;
+}
+
+// Samples past the 4 GiB a RIFF length can count are dropped.
+void WavStreamWriter::append(std::span<const int16_t> samples) {
+  if (!file_) return;
+  const uint64_t room = (uint64_t{UINT32_MAX} - 36 - dataBytes_) / 2;
+  samples = samples.first(static_cast<size_t>(std::min<uint64_t>(samples.size(), room)));
+  buffer_.resize(samples.size() * 2);
+  writeSamples(buffer_.data(), samples);
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+  dataBytes_ += static_cast<uint32_t>(buffer_.size());
+}
+
+bool WavStreamWriter::finish(std::string* error) {
+  if (!file_) return false;
+  uint8_t header[kWavHeaderBytes];
+  writeHeader(header, channels_, sampleRate_, dataBytes_);
+  bool ok = !failed_ && std::fseek(file_, 0, SEEK_SET) == 0 &&
+            std::fwrite(header, 1, sizeof header, file_) == sizeof header && std::fflush(file_) == 0;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  std::error_code renameError;
+  if (ok) std::filesystem::rename(partPath_, path_, renameError);
+  if (!ok || renameError) {
+    std::error_code ignored;
+    std::filesystem::remove(partPath_, ignored);
+    if (error) *error = "cannot write " + path_.string();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tavrin::audio

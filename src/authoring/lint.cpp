@@ -37,6 +37,7 @@ struct GameScript {
   script::LoadResult load = script::LoadResult::NotFound;
   std::string loadProblem;
   std::vector<uint8_t> bytes;  // decoded
+  std::vector<int32_t> lineStarts;  // 0 and the offset after every NUL, for line numbers by search
 };
 
 // Where a jump to a label lands in one script.
@@ -122,14 +123,15 @@ struct LineAt {
   int number = 0;
 };
 
-LineAt lineHolding(const ScriptState& s, int32_t pos) {
+LineAt lineHolding(const ScriptState& s, const std::vector<int32_t>& lineStarts, int32_t pos) {
   std::string_view script = scriptText(s);
   const size_t at = static_cast<size_t>(pos);
   size_t begin = at == 0 ? std::string_view::npos : script.rfind('\0', at - 1);
   begin = begin == std::string_view::npos ? 0 : begin + 1;
   size_t end = script.find('\0', at);
   if (end == std::string_view::npos) end = script.size();
-  int number = 1 + static_cast<int>(std::count(script.begin(), script.begin() + pos, '\0'));
+  // 1 + the NULs before pos: the line starts at or before it.
+  int number = static_cast<int>(std::upper_bound(lineStarts.begin(), lineStarts.end(), pos) - lineStarts.begin());
   return {script.substr(begin, end - begin), number};
 }
 
@@ -144,7 +146,7 @@ LabelHit resolveLabel(Game& game, const std::string& scriptKey, const ScriptStat
   if (!fresh) return hit;
   hit.pos = script::findLabel(s, label);
   if (hit.pos < 0) return hit;
-  LineAt matched = lineHolding(s, hit.pos - 1);
+  LineAt matched = lineHolding(s, game.scripts.at(scriptKey).lineStarts, hit.pos - 1);
   hit.onLabelLine = isLabelLine(matched.text, label);
   hit.line = matched.number;
   return hit;
@@ -179,8 +181,7 @@ const ScriptState* targetScript(Context& ctx, std::string_view name) {
   }
   if (ctx.game.probeKey != key) {
     const std::vector<uint8_t>& bytes = it->second.bytes;
-    std::copy(bytes.begin(), bytes.end(), ctx.game.probe.scriptBuffer.begin());
-    ctx.game.probe.scriptSize = static_cast<int32_t>(bytes.size());
+    script::setScriptBytes(ctx.game.probe, bytes);
     ctx.game.probeKey = key;
   }
   return &ctx.game.probe;
@@ -461,6 +462,14 @@ std::string describeLoadProblem(script::LoadResult result, const resources::Foun
   return "its bytes cannot be read from " + archive;
 }
 
+std::vector<int32_t> lineStartsOf(const std::vector<uint8_t>& bytes) {
+  std::vector<int32_t> starts{0};
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == 0) starts.push_back(static_cast<int32_t>(i + 1));
+  }
+  return starts;
+}
+
 void loadScripts(Game& game) {
   for (const Archive* archive : {&game.archives.data2, &game.archives.data}) {
     for (size_t i = 0; i < archive->names.size(); ++i) {
@@ -474,6 +483,7 @@ void loadScripts(Game& game) {
         continue;
       }
       entry.bytes.assign(game.probe.scriptBuffer.begin(), game.probe.scriptBuffer.begin() + game.probe.scriptSize);
+      entry.lineStarts = lineStartsOf(entry.bytes);
       std::string_view plain(reinterpret_cast<const char*>(entry.bytes.data()), entry.bytes.size());
       if (text::foldUpper(plain).find("V888") != std::string::npos) game.usesV888 = true;
     }
@@ -488,8 +498,7 @@ std::vector<LintFinding> lintScript(Game& game, const std::string& key, const Ga
     findings.push_back({entry.displayName, 0, "the script does not load: " + entry.loadProblem});
     return findings;
   }
-  std::copy(entry.bytes.begin(), entry.bytes.end(), current.scriptBuffer.begin());
-  current.scriptSize = static_cast<int32_t>(entry.bytes.size());
+  script::setScriptBytes(current, entry.bytes);
   Context ctx{game, current, key, entry.displayName, {}, {}, findings};
   splitLines(ctx);
   std::span<const ScriptCheck> checks = isDataScript(key) ? std::span<const ScriptCheck>(kDataScriptChecks)

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
 
 #include "graphics/packed_image_layout.h"
 
@@ -132,10 +136,50 @@ bool unpackToken(LzCursor& c, std::string* error) {
   return true;
 }
 
+// Most one control byte and its eight tokens can read (the byte, eight 41-byte literal runs, and the
+// 8 bytes a wide copy reads beyond the last) and write (eight longest matches).
+constexpr ptrdiff_t kMaxGroupInput = 1 + 8 * 41 + 8;
+constexpr ptrdiff_t kMaxGroupOutput = 8 * 4096;
+
+// Whole groups of a control byte and its eight tokens while both ends are further than a group can
+// reach, so that only a match's distance needs checking. Stops at a control byte.
+bool unpackLzGroups(LzCursor& c, std::string* error) {
+  while (c.inEnd - c.in >= kMaxGroupInput && c.outEnd - c.out >= kMaxGroupOutput) {
+    unsigned control = *c.in++;
+    for (unsigned bitsLeft = 8; bitsLeft > 0;) {
+      if (control & 0x80) {
+        const unsigned f = *c.in++;
+        --bitsLeft;
+        control <<= 1;
+        if (f < 0x80 && (f & 3) == 3) {
+          const size_t run = (f >> 2) + 9;
+          std::memcpy(c.out, c.in, 48);  // 40 at most; the output has room past its end
+          c.in += run, c.out += run;
+          continue;
+        }
+        size_t dist = 0, count = 0;
+        readMatch(c, f, dist, count);
+        if (dist > static_cast<size_t>(c.out - c.start)) return fail(error, "a match reaches before the start");
+        copyMatch(c.out, dist, count);
+        c.out += count;
+        continue;
+      }
+      const unsigned zeros = (control & 0xFF) ? static_cast<unsigned>(__builtin_clz(control & 0xFF)) - 24 : 8;
+      const unsigned n = std::min(zeros, bitsLeft);
+      std::memcpy(c.out, c.in, 8);
+      c.in += n, c.out += n;
+      bitsLeft -= n;
+      control <<= n;
+    }
+  }
+  return true;
+}
+
 // The LZ stage into out[0, length): control bits from the most significant down, one per token, a new
 // control byte after every eight tokens.
 bool unpackLz(std::span<const uint8_t> compressed, uint8_t* out, size_t length, std::string* error) {
   LzCursor c{compressed.data(), compressed.data() + compressed.size(), out, out, out + length};
+  if (!unpackLzGroups(c, error)) return false;
   unsigned control = 0, bitsLeft = 0;
   while (c.out < c.outEnd) {
     if (bitsLeft == 0) {
@@ -194,16 +238,67 @@ bool unpackRuns(const uint8_t* in, size_t inLength, uint8_t* out, size_t length,
   return true;
 }
 
-// The last stage: copy into the surface, undoing the delta coding on the way when it was applied.
-void storePixels(const uint8_t* from, size_t length, bool delta, uint8_t* to) {
-  if (length == 0) return;  // an empty surface may have no buffer at all
-  if (!delta) return static_cast<void>(std::memcpy(to, from, length));
-  uint8_t s0 = 0, s1 = 0, s2 = 0;  // a running sum per channel, across row ends
-  for (size_t i = 0; i + 2 < length; i += 3) {
-    to[i] = s0 = static_cast<uint8_t>(s0 + from[i]);
-    to[i + 1] = s1 = static_cast<uint8_t>(s1 + from[i + 1]);
-    to[i + 2] = s2 = static_cast<uint8_t>(s2 + from[i + 2]);
+// Undoes the delta coding in place: a running sum per channel, across row ends.
+size_t undoDeltaScalar(uint8_t* bytes, size_t length, size_t i) {
+  uint8_t s0 = 0, s1 = 0, s2 = 0;
+  if (i > 0) s0 = bytes[i - 3], s1 = bytes[i - 2], s2 = bytes[i - 1];
+  for (; i + 2 < length; i += 3) {
+    bytes[i] = s0 = static_cast<uint8_t>(s0 + bytes[i]);
+    bytes[i + 1] = s1 = static_cast<uint8_t>(s1 + bytes[i + 1]);
+    bytes[i + 2] = s2 = static_cast<uint8_t>(s2 + bytes[i + 2]);
   }
+  return i;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Five pixels at a time: a prefix sum within the vector (lanes 3, 6 and 12 apart), plus the last pixel's
+// sums so far spread over every pixel by one shuffle. Each step's input is loaded before the previous
+// step's store, which overlaps it by a byte; the last step keeps its sixteenth byte for the scalar loop.
+// Returns where the scalar loop goes on.
+__attribute__((target("ssse3"))) size_t undoDeltaSsse3(uint8_t* bytes, size_t length) {
+  if (length < 16) return 0;
+  const __m128i lastLane = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
+  const __m128i spreadLast = _mm_setr_epi8(12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12);
+  auto sums = [](__m128i in, __m128i carry) {
+    __m128i x = _mm_add_epi8(in, _mm_slli_si128(in, 3));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 6));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 12));
+    return _mm_add_epi8(x, carry);
+  };
+  __m128i carry = _mm_setzero_si128();
+  __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  size_t i = 0;
+  for (; i + 31 <= length; i += 15) {
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 15));
+    const __m128i x = sums(in, carry);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), x);
+    carry = _mm_shuffle_epi8(x, spreadLast);
+    in = next;
+  }
+  const __m128i x = sums(in, carry);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i),
+                   _mm_or_si128(_mm_andnot_si128(lastLane, x), _mm_and_si128(lastLane, in)));
+  return i + 15;
+}
+#endif
+
+void undoDelta(uint8_t* bytes, size_t length) {
+  size_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) i = undoDeltaSsse3(bytes, length);
+#endif
+  undoDeltaScalar(bytes, length, i);
+}
+
+// The last stage's buffer becomes the surface's pixels (the surface's old buffer becomes the work
+// buffer), so no stage output is copied.
+void adoptPixels(std::vector<uint8_t>& stageOut, const detail::PackedLayout& layout, Surface& target) {
+  if (layout.header.flags & kPackedDeltaFlag) undoDelta(stageOut.data(), layout.pixelBytes);
+  std::swap(target.pixels, stageOut);
+  target.pixels.resize(layout.pixelBytes);
+  target.width = layout.header.width;
+  target.height = layout.header.height;
 }
 
 }  // namespace
@@ -240,14 +335,13 @@ bool decodePackedImage(std::span<const uint8_t> data, Surface& target, PackedIma
   const bool runs = layout->header.flags & kPackedRunLengthFlag;
   if (scratch.lz.size() < layout->lzLength + kSlack) scratch.lz.resize(layout->lzLength + kSlack);
   if (!unpackLz(layout->compressed, scratch.lz.data(), layout->lzLength, error)) return false;
-  const uint8_t* stageOut = scratch.lz.data();
-  if (runs) {
-    if (scratch.runs.size() < layout->pixelBytes + kSlack) scratch.runs.resize(layout->pixelBytes + kSlack);
-    if (!unpackRuns(scratch.lz.data(), layout->lzLength, scratch.runs.data(), layout->pixelBytes, error)) return false;
-    stageOut = scratch.runs.data();
+  if (!runs) {
+    adoptPixels(scratch.lz, *layout, target);
+    return true;
   }
-  target.setSizeForOverwrite(layout->header.width, layout->header.height);
-  storePixels(stageOut, layout->pixelBytes, layout->header.flags & kPackedDeltaFlag, target.pixels.data());
+  if (scratch.runs.size() < layout->pixelBytes + kSlack) scratch.runs.resize(layout->pixelBytes + kSlack);
+  if (!unpackRuns(scratch.lz.data(), layout->lzLength, scratch.runs.data(), layout->pixelBytes, error)) return false;
+  adoptPixels(scratch.runs, *layout, target);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "script/label_index.h"
+
 namespace tavrin::script {
 
 inline constexpr int32_t kScriptBufferSize = 262144;
@@ -20,6 +22,8 @@ struct CallFrame {
 struct ScriptState {
   std::vector<uint8_t> scriptBuffer = std::vector<uint8_t>(kScriptBufferSize, 0);
   int32_t scriptSize = 0;
+  // Derived from scriptBuffer on the first jump after setScriptBytes; not part of what a save holds.
+  mutable LabelIndex labels;
   int32_t readPos = 0;
   bool needLine = true;
   std::string currentScriptName = "main";

@@ -23,6 +23,12 @@ size_t clampFrom(const ScriptState& state, int32_t from) {
   return static_cast<size_t>(std::clamp(from, 0, state.scriptSize));
 }
 
+// Copies `bytes` to the front of `buffer` and clears the rest, so nothing of an earlier script remains.
+void fillBuffer(std::vector<uint8_t>& buffer, std::span<const uint8_t> bytes) {
+  std::copy(bytes.begin(), bytes.end(), buffer.begin());
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(bytes.size()), buffer.end(), 0);
+}
+
 }  // namespace
 
 void negateBytes(std::span<uint8_t> bytes) {
@@ -37,31 +43,33 @@ LoadResult loadScriptBytes(ScriptState& state, const resources::ArchiveSet& arch
   std::vector<uint8_t> bytes;
   if (!resources::readEntry(*found.archive, found.index, bytes)) return LoadResult::Unreadable;
   negateBytes(bytes);
-  std::vector<uint8_t>& buffer = mode == LoadMode::Run ? state.scriptBuffer : state.dataBuffer;
-  std::copy(bytes.begin(), bytes.end(), buffer.begin());
-  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(bytes.size()), buffer.end(), 0);
   if (mode == LoadMode::Run) {
+    setScriptBytes(state, bytes);
     state.loadedScriptName = std::string(name);
-    state.scriptSize = static_cast<int32_t>(bytes.size());
     state.readPos = 0;
     state.needLine = true;
   } else {
+    fillBuffer(state.dataBuffer, bytes);
     state.dataSize = static_cast<int32_t>(bytes.size());
     state.dataPos = 0;
   }
   return LoadResult::Loaded;
 }
 
+void setScriptBytes(ScriptState& state, std::span<const uint8_t> bytes) {
+  bytes = bytes.first(std::min(bytes.size(), state.scriptBuffer.size()));
+  fillBuffer(state.scriptBuffer, bytes);
+  state.scriptSize = static_cast<int32_t>(bytes.size());
+  state.labels.invalidate();
+}
+
 int32_t findLabel(const ScriptState& state, std::string_view name) {
   std::string_view script = scriptText(state);
-  for (size_t pos = script.find(':'); pos != std::string_view::npos; pos = script.find(':', pos + 1)) {
-    std::string_view tail = restOfLine(script, pos + 1);
-    if (text::equalsFolded(tail, name)) {
-      size_t next = pos + 1 + tail.size() + 1;  // past the line's NUL
-      return static_cast<int32_t>(std::min(next, script.size()));
-    }
-  }
-  return -1;
+  if (!state.labels.built()) state.labels.build(script);
+  const int32_t colon = state.labels.findColon(script, name);
+  if (colon < 0) return -1;
+  const size_t next = static_cast<size_t>(colon) + 1 + restOfLine(script, static_cast<size_t>(colon) + 1).size() + 1;
+  return static_cast<int32_t>(std::min(next, script.size()));  // past the line's NUL
 }
 
 int32_t findLineStartingWith(const ScriptState& state, int32_t from, char ch) {

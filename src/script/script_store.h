@@ -26,6 +26,10 @@ enum class LoadResult { Loaded, NotFound, TooLarge, Unreadable };
 LoadResult loadScriptBytes(ScriptState& state, const resources::ArchiveSet& archives, std::string_view name,
                            LoadMode mode);
 
+// Makes `bytes` (already restored) the running script: the rest of the buffer is cleared and the label
+// index is rebuilt on the next jump. Every change of scriptBuffer goes through here.
+void setScriptBytes(ScriptState& state, std::span<const uint8_t> bytes);
+
 // Start of the line after the first ":NAME" (to the end of its line, blind to the case of a–z), or −1.
 int32_t findLabel(const ScriptState& state, std::string_view name);
 // Next line at or after `from` whose first byte is `ch`; scriptSize when there is none.

@@ -56,13 +56,18 @@ bool rasterise(GlyphRenderer& r, uint32_t code, GlyphCell& cell) {
   return true;
 }
 
-// The cached cell of `code`, or a freshly rendered one (cached while there is room); nullptr: blank.
+// The cached cell of `code`, or a freshly rendered one (cached while there is room, else kept in the
+// overflow cache); nullptr: blank.
 const GlyphCell* findOrRender(GlyphRenderer& r, uint32_t code) {
   const int index = r.cache.find(code);
   if (index >= 0) return &r.cache.cells[index];
-  if (!rasterise(r, code, r.work)) return nullptr;
-  r.cache.append(code, r.work);
-  return &r.work;
+  if (const OverflowGlyph* kept = r.overflow.find(code)) return kept->blank ? nullptr : &kept->cell;
+  if (!rasterise(r, code, r.work)) {
+    r.overflow.insert(code, {true, {}});
+    return nullptr;
+  }
+  if (r.cache.append(code, r.work)) return &r.work;
+  return &r.overflow.insert(code, {false, r.work}).cell;
 }
 
 void spreadIntoMask(const GlyphCell& cell, GlyphMask& mask) {
@@ -159,6 +164,7 @@ void initGlyphs(GlyphRenderer& r, platform::FontService& fonts, const GlyphSetti
 void rebuildGlyphCache(GlyphRenderer& r) {
   openFonts(r);
   r.cache.count = 0;
+  r.overflow.clear();
   for (int k = 0; k < 2; ++k) r.cache.append(kImageGlyphCodes[k], imageGlyphCell(r.gaijiImage, k));
   for (const CodeRange& range : kPrerenderedRanges) {
     for (uint32_t code = range.first; code <= range.last; ++code) cacheCode(r, code);

@@ -15,6 +15,7 @@
 #include "base/surface.h"
 #include "platform/font_service.h"
 #include "text/glyph_blend.h"
+#include "text/lru_cache.h"
 
 namespace tavrin::text {
 
@@ -23,6 +24,7 @@ inline constexpr int kGlyphCellHeight = 35;
 inline constexpr size_t kGlyphCellBytes = kGlyphCellWidth * kGlyphCellHeight;  // 1120
 inline constexpr size_t kMaskRowBytes = kGlyphCellWidth * 3;                    // 96
 inline constexpr int kGlyphCacheCapacity = 1000;
+inline constexpr size_t kOverflowGlyphCapacity = 2048;
 // The image glyphs, cut from `sys_gaiji` at x = 0 and x = 24.
 inline constexpr std::array<uint32_t, 2> kImageGlyphCodes = {0x819F, 0x819E};
 inline constexpr int kImageGlyphSize = 24;
@@ -45,6 +47,13 @@ struct GlyphCache {
   int find(uint32_t code) const;
   // False, storing nothing, when the cache is full.
   bool append(uint32_t code, const GlyphCell& cell);
+};
+
+// Behind the cache: characters it has no room for, and characters that draw blank, kept as rendered
+// (least recently used forgotten first). Nothing drawn can tell it is there.
+struct OverflowGlyph {
+  bool blank = false;
+  GlyphCell cell;
 };
 
 // The settings the renderer reads (the configuration dialog changes them, then rebuilds the cache).
@@ -72,6 +81,7 @@ struct GlyphRenderer {
   platform::FontId plainFont = platform::kNoFont;  // the size the text window chose, for the plain method
   int plainSize = 18;                              // points
   GlyphCache cache;
+  LruCache<uint32_t, OverflowGlyph> overflow{kOverflowGlyphCapacity};
   GlyphCell work;  // a cell rendered on a cache miss
 
   GlyphMask glyphMask{};

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+
+#include "persist/atomic_file.h"
+#include "support/archive_builder.h"
 
 namespace tavrin::audio {
 namespace {
@@ -99,6 +104,31 @@ TEST(WavFile, RefusesOtherFormatsWithAReason) {
     EXPECT_FALSE(result.audio) << c.reason;
     EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
   }
+}
+
+// A capture written block by block is the file buildWav makes of all of it; unfinished, it leaves nothing.
+TEST(WavFile, StreamedFileEqualsTheBuiltOne) {
+  fixtures::ScratchDir dir;
+  PcmAudio pcm;
+  pcm.channels = 2;
+  pcm.sampleRate = 22050;
+  for (int i = 0; i < 5000; ++i) pcm.samples.push_back(static_cast<int16_t>(i * 37 - 90000));
+  WavStreamWriter writer;
+  ASSERT_TRUE(writer.open(dir.path() / "out.wav", 2, 22050, nullptr));
+  for (size_t at = 0; at < pcm.samples.size(); at += 1234) {
+    writer.append(std::span<const int16_t>(pcm.samples).subspan(at, std::min<size_t>(1234, pcm.samples.size() - at)));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.wav"));  // only the .part file so far
+  ASSERT_TRUE(writer.finish(nullptr));
+  EXPECT_EQ(persist::readWholeFile(dir.path() / "out.wav"), buildWav(pcm));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.wav.part"));
+  {
+    WavStreamWriter abandoned;
+    ASSERT_TRUE(abandoned.open(dir.path() / "other.wav", 1, 8000, nullptr));
+    abandoned.append(pcm.samples);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "other.wav.part"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "other.wav"));
 }
 
 }  // namespace

@@ -152,19 +152,24 @@ TEST(PackedImageDamage, FailsCleanlyAndLeavesTheSurface) {
   }
 }
 
+// The larger picture is decoded mostly in whole control groups, far from both ends.
 TEST(PackedImageDamage, DecodersAgreeOnMutatedPictures) {
   std::mt19937 rng(3);
-  const Surface picture = fixtures::drawingPicture(40, 30);
-  for (auto runs : {authoring::StageChoice::Off, authoring::StageChoice::On}) {
-    for (auto delta : {authoring::StageChoice::Off, authoring::StageChoice::On}) {
-      const Bytes good = *authoring::encodePackedImage(picture, {runs, delta});
-      for (int trial = 0; trial < 300; ++trial) {
-        Bytes bad = good;
-        const int flips = 1 + static_cast<int>(rng() % 4);
-        for (int i = 0; i < flips; ++i) bad[kPackedImageHeaderSize + rng() % (bad.size() - kPackedImageHeaderSize)] ^= static_cast<uint8_t>(1 + rng() % 255);
-        if (rng() % 4 == 0) bad.resize(kPackedImageHeaderSize + rng() % (bad.size() - kPackedImageHeaderSize));
-        decode(bad);
-        if (HasFailure()) return;
+  const std::pair<Surface, int> cases[] = {{fixtures::drawingPicture(40, 30), 300},
+                                           {fixtures::drawingPicture(200, 150), 30}};
+  for (const auto& [picture, trials] : cases) {
+    for (auto runs : {authoring::StageChoice::Off, authoring::StageChoice::On}) {
+      for (auto delta : {authoring::StageChoice::Off, authoring::StageChoice::On}) {
+        const Bytes good = *authoring::encodePackedImage(picture, {runs, delta});
+        EXPECT_EQ(decode(good), picture.pixels);
+        for (int trial = 0; trial < trials; ++trial) {
+          Bytes bad = good;
+          const int flips = 1 + static_cast<int>(rng() % 4);
+          for (int i = 0; i < flips; ++i) bad[kPackedImageHeaderSize + rng() % (bad.size() - kPackedImageHeaderSize)] ^= static_cast<uint8_t>(1 + rng() % 255);
+          if (rng() % 4 == 0) bad.resize(kPackedImageHeaderSize + rng() % (bad.size() - kPackedImageHeaderSize));
+          decode(bad);
+          if (HasFailure()) return;
+        }
       }
     }
   }

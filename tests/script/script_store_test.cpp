@@ -5,9 +5,11 @@
 #include "support/script_text.h"
 
 #include <cstring>
+#include <random>
 
 #include "support/archive_builder.h"
 #include "support/game_builder.h"
+#include "text/encoding.h"
 
 namespace tavrin::script {
 namespace {
@@ -36,6 +38,47 @@ TEST(ScriptStore, LabelTailInsideAChainLineWins) {
 TEST(ScriptStore, LabelOnLastLineWithoutNulEndsAtScriptEnd) {
   ScriptState s = scriptOf("a|:end");
   EXPECT_EQ(findLabel(s, "end"), s.scriptSize);
+}
+
+// The search as a scan from the start: the first ":" whose rest of line equals the name.
+int32_t scannedLabel(const ScriptState& s, std::string_view name) {
+  std::string_view script(reinterpret_cast<const char*>(s.scriptBuffer.data()), static_cast<size_t>(s.scriptSize));
+  for (size_t pos = script.find(':'); pos != std::string_view::npos; pos = script.find(':', pos + 1)) {
+    size_t end = std::min(script.find('\0', pos + 1), script.size());
+    if (text::equalsFolded(script.substr(pos + 1, end - pos - 1), name)) {
+      return static_cast<int32_t>(std::min(end + 1, script.size()));
+    }
+  }
+  return -1;
+}
+
+TEST(ScriptStore, IndexedLabelsAgreeWithAScanFromTheStart) {
+  // Two-byte characters whose trail bytes are a letter ("\x82\x61" is not "\x82\x41"), several ":" on a
+  // line, an empty tail, a label also matched later.
+  ScriptState s = scriptOf("x:a:b|:\x82\x61z|:\x82\x41Z|:|*chain o:A:B|:a:b|:end");
+  for (std::string_view name : {"a:b", "A:B", "b", "\x82\x61Z", "\x82\x41z", "", "end", "END", "x", "\x82"}) {
+    EXPECT_EQ(findLabel(s, name), scannedLabel(s, name)) << name;
+  }
+  // Generated scripts of short lines over a small alphabet, so that tails repeat and collide.
+  std::mt19937 random(16);
+  const std::string alphabet = "aAbB:\x82|";
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += alphabet[random() % alphabet.size()];
+    s = scriptOf(text);
+    for (std::string_view name : {"a", "A", "ab", "AB", "b", "", "\x82a", "a:b", "bA"}) {
+      ASSERT_EQ(findLabel(s, name), scannedLabel(s, name)) << text << " / " << name;
+    }
+  }
+}
+
+TEST(ScriptStore, NewScriptBytesReplaceTheLabelIndex) {
+  ScriptState s = scriptOf(":one|xxxxxxxx|");
+  EXPECT_EQ(findLabel(s, "one"), 5);
+  const std::string next = std::string("y\0:one\0", 7);
+  setScriptBytes(s, {reinterpret_cast<const uint8_t*>(next.data()), next.size()});
+  EXPECT_EQ(findLabel(s, "one"), 7);
+  EXPECT_EQ(s.scriptBuffer[8], 0);  // nothing of the longer script remains
 }
 
 TEST(ScriptStore, BlockSearches) {

@@ -1,9 +1,8 @@
 #pragma once
 // A running script made straight from plain (already decoded) text; '|' stands for the NUL line end.
-#include <cstring>
 #include <string>
 
-#include "script/script_state.h"
+#include "script/script_store.h"
 
 namespace tavrin::fixtures {
 
@@ -12,8 +11,7 @@ inline script::ScriptState scriptOf(std::string text) {
   for (char& c : text) {
     if (c == '|') c = '\0';
   }
-  std::memcpy(state.scriptBuffer.data(), text.data(), text.size());
-  state.scriptSize = static_cast<int32_t>(text.size());
+  script::setScriptBytes(state, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
   return state;
 }
 

@@ -166,7 +166,9 @@ TEST_F(GlyphsTest, ChangingTheSizeEmptiesTheCacheAndRendersAtTheNewSize) {
   EXPECT_EQ(after.at(4, 11), 0);
 }
 
-TEST_F(GlyphsTest, AFullCacheRendersNewCharactersOnEveryDraw) {
+// The cache itself never changes once full; what it has no room for is kept behind it, least recently
+// used forgotten first.
+TEST_F(GlyphsTest, AFullCacheKeepsNewCharactersInTheOverflowCache) {
   init();
   for (uint32_t code = 0x8A40; r.cache.count < kGlyphCacheCapacity; ++code) prepare(code);
   EXPECT_EQ(r.cache.count, 1000);
@@ -176,11 +178,33 @@ TEST_F(GlyphsTest, AFullCacheRendersNewCharactersOnEveryDraw) {
     prepare(0x9A40);
     EXPECT_EQ(r.glyphMask[5 * kMaskRowBytes + 6], 255);  // drawn all the same
   }
-  EXPECT_EQ(fonts.outlineCalls, calls + 3);
+  EXPECT_EQ(fonts.outlineCalls, calls + 1);
   EXPECT_EQ(r.cache.count, 1000);
   EXPECT_EQ(r.cache.find(0x9A40), -1);
   prepare(0x8A40);  // a cached one is not rendered again
-  EXPECT_EQ(fonts.outlineCalls, calls + 3);
+  EXPECT_EQ(fonts.outlineCalls, calls + 1);
+
+  // kOverflowGlyphCapacity more characters, with 0x9A40 used again half-way: the first one after it is
+  // the least recently used and is rendered anew, 0x9A40 is not.
+  // Two-byte codes from 0x9A41 on: trail bytes 0x40–0x7E and 0x80–0xFC, lead bytes up to 0x9F, then 0xE0.
+  auto next = [](uint32_t code) {
+    ++code;
+    if ((code & 0xFF) == 0x7F) ++code;
+    if ((code & 0xFF) > 0xFC) code = (code & 0xFF00) + 0x140;
+    if ((code >> 8) == 0xA0) code = 0xE040;
+    return code;
+  };
+  uint32_t code = 0x9A41;
+  for (size_t i = 0; i < kOverflowGlyphCapacity; ++i, code = next(code)) {
+    prepare(code);
+    if (i == kOverflowGlyphCapacity / 2) prepare(0x9A40);
+  }
+  const int afterFill = fonts.outlineCalls;
+  prepare(0x9A40);
+  EXPECT_EQ(fonts.outlineCalls, afterFill);
+  prepare(0x9A41);
+  EXPECT_EQ(fonts.outlineCalls, afterFill + 1);
+  EXPECT_EQ(r.glyphMask[5 * kMaskRowBytes + 6], 255);
 }
 
 TEST_F(GlyphsTest, BlankCharactersLeaveEmptyMasksAndAreNotCached) {
@@ -191,6 +215,10 @@ TEST_F(GlyphsTest, BlankCharactersLeaveEmptyMasksAndAreNotCached) {
   EXPECT_EQ(r.glyphMask, GlyphMask{});
   EXPECT_EQ(r.shadowMask, GlyphMask{});
   EXPECT_EQ(r.cache.find(0x8140), -1);
+  const int calls = fonts.outlineCalls;
+  prepare(0x8140);  // known to be blank: not rendered again
+  EXPECT_EQ(r.glyphMask, GlyphMask{});
+  EXPECT_EQ(fonts.outlineCalls, calls);
 }
 
 TEST_F(GlyphsTest, SingleByteCharactersUseTheSameCache) {

@@ -15,9 +15,13 @@
 
 #include "platform/fonts/face_matcher.h"
 #include "platform/fonts/utf8.h"
+#include "text/lru_cache.h"
 
 namespace tavrin::platform {
 namespace {
+
+// Characters drawn by drawText kept rendered: a text window's worth of pages in every size and look.
+constexpr size_t kDrawnGlyphCapacity = 4096;
 
 // Ems outside this range are clamped: smaller shows nothing legible, larger only wastes memory.
 constexpr int kMinPixelHeight = 1;
@@ -163,6 +167,14 @@ class FreeTypeFontService final : public FontService {
     FontId font = kNoFont;
     FT_UInt index = 0;
   };
+  // One character as drawText renders it: its coverage (0..255) placed from the pen and the baseline.
+  struct DrawnGlyph {
+    bool rendered = false;  // false: FreeType failed, nothing is drawn and the pen stays
+    int left = 0, top = 0;  // the bitmap's corner: right of the pen, above the baseline
+    int width = 0, rows = 0;
+    int advance = 0;
+    std::vector<uint8_t> coverage;
+  };
 
   bool valid(FontId font) const { return font >= 0 && static_cast<size_t>(font) < fonts_.size(); }
   FontId findFont(std::string_view key, int pixelHeight, bool bold) const;
@@ -170,6 +182,7 @@ class FreeTypeFontService final : public FontService {
   FT_Face faceFor(const FaceMatch& match);
   CodeMap& codeMap(text::CodePage codePage) { return codePage == text::CodePage::Gbk ? gbk_ : sjis_; }
   GlyphRef resolve(FontId font, char32_t unicode);
+  const DrawnGlyph& drawnGlyph(FontId font, uint32_t code, text::CodePage codePage, TextSmoothing smoothing);
   // Loads the glyph, thickened for synthetic bold and rendered; nullptr on a FreeType failure.
   FT_GlyphSlot loadGlyph(GlyphRef glyph, FT_Int32 flags, const FT_Render_Mode* render);
 
@@ -180,6 +193,8 @@ class FreeTypeFontService final : public FontService {
   // The face that has a character missing from the face asked for, by character × 2 + bold.
   std::unordered_map<uint64_t, std::optional<FaceMatch>> fallbacks_;
   std::vector<uint8_t> levels_;
+  // By font, code page, smoothing and character code.
+  text::LruCache<uint64_t, DrawnGlyph> drawn_{kDrawnGlyphCapacity};
   CodeMap sjis_{text::CodePage::ShiftJis};
   CodeMap gbk_{text::CodePage::Gbk};
 };
@@ -281,21 +296,46 @@ bool FreeTypeFontService::glyphOutline(FontId id, uint32_t code, GlyphOutline& o
 void FreeTypeFontService::drawText(graphics::Surface& surface, int x, int y, std::string_view text,
                                    text::CodePage codePage, FontId id, TextColour colour, TextSmoothing smoothing) {
   if (!valid(id)) return;
-  const FT_Render_Mode mode = smoothing == TextSmoothing::Smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
   const int baseline = y + fonts_[id].metrics.ascent;
   int pen = x;
   forEachCode(text, codePage, [&](uint32_t code) {
-    FT_GlyphSlot slot = loadGlyph(resolve(id, codeMap(codePage).unicode(code)), loadFlags(smoothing), &mode);
-    if (!slot) return;
+    const DrawnGlyph& g = drawnGlyph(id, code, codePage, smoothing);
+    if (!g.rendered) return;
+    const int left = pen + g.left, top = baseline - g.top;
+    for (int row = 0; row < g.rows; ++row) {
+      const uint8_t* coverage = g.coverage.data() + static_cast<size_t>(row) * static_cast<size_t>(g.width);
+      for (int col = 0; col < g.width; ++col) putPixel(surface, left + col, top + row, colour, coverage[col]);
+    }
+    pen += g.advance;
+  });
+}
+
+// Rendering is the cost of drawing text, and a character is drawn again and again: each is rendered once.
+const FreeTypeFontService::DrawnGlyph& FreeTypeFontService::drawnGlyph(FontId id, uint32_t code,
+                                                                        text::CodePage codePage,
+                                                                        TextSmoothing smoothing) {
+  const uint64_t key = uint64_t(static_cast<uint32_t>(id)) << 34 | uint64_t(codePage == text::CodePage::Gbk) << 33 |
+                       uint64_t(smoothing == TextSmoothing::Smooth) << 32 | code;
+  if (DrawnGlyph* known = drawn_.find(key)) return *known;
+  DrawnGlyph g;
+  const FT_Render_Mode mode = smoothing == TextSmoothing::Smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO;
+  if (FT_GlyphSlot slot = loadGlyph(resolve(id, codeMap(codePage).unicode(code)), loadFlags(smoothing), &mode)) {
     const FT_Bitmap& b = slot->bitmap;
-    const int left = pen + slot->bitmap_left, top = baseline - slot->bitmap_top;
-    for (int row = 0; row < static_cast<int>(b.rows); ++row) {
-      for (int col = 0; col < static_cast<int>(b.width); ++col) {
-        putPixel(surface, left + col, top + row, colour, coverageAt(b, col, row));
+    g.rendered = true;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.width = static_cast<int>(b.width);
+    g.rows = static_cast<int>(b.rows);
+    g.advance = roundedPixels(slot->advance.x);
+    g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
+    for (int row = 0; row < g.rows; ++row) {
+      for (int col = 0; col < g.width; ++col) {
+        g.coverage[static_cast<size_t>(row) * static_cast<size_t>(g.width) + col] =
+            static_cast<uint8_t>(coverageAt(b, col, row));
       }
     }
-    pen += roundedPixels(slot->advance.x);
-  });
+  }
+  return drawn_.insert(key, std::move(g));
 }
 
 int FreeTypeFontService::textWidth(FontId id, std::string_view text, text::CodePage codePage,

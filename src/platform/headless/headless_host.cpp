@@ -33,6 +33,7 @@ void HeadlessHost::renderAudioUntil(uint32_t now) {
     const size_t frames = static_cast<size_t>(std::min<uint64_t>(due - audioFrames_, 4096));
     block_.resize(frames * 2);
     audio_(block_.data(), frames);
+    if (audioSink_) audioSink_(block_);
     if (captureAudio_) captured_.insert(captured_.end(), block_.begin(), block_.end());
     audioFrames_ += frames;
   }

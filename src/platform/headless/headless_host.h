@@ -2,7 +2,9 @@
 // The deterministic host: virtual time (a sleep returns at once and advances the clock), input from a
 // replay file, the window contents kept in memory, questions answered from the replay.
 #include <deque>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +48,8 @@ class HeadlessHost final : public Host {
   // Keep what the device mixed, 16-bit stereo at its rate, for listening to a run.
   void captureAudio(bool on) { captureAudio_ = on; }
   const std::vector<int16_t>& capturedAudio() const { return captured_; }
+  // Hand each block the device mixes to `sink` as it is mixed, keeping none of it (a capture file).
+  void streamAudio(std::function<void(std::span<const int16_t>)> sink) { audioSink_ = std::move(sink); }
   FontService& fonts() override;
 
   // What the run showed, for tests and the state dump.
@@ -87,6 +91,7 @@ class HeadlessHost final : public Host {
   uint32_t audioOpenedAt_ = 0;
   bool captureAudio_ = false;
   std::vector<int16_t> captured_;
+  std::function<void(std::span<const int16_t>)> audioSink_;
   std::vector<int16_t> block_;
   std::unique_ptr<FontService> fonts_;
 };

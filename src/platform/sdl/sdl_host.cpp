@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -19,7 +20,9 @@ namespace {
 
 constexpr int kWindowWidth = graphics::kScreenWidth;
 constexpr int kWindowHeight = graphics::kScreenHeight + kMenuBand;
-constexpr uint32_t kFramePeriodMs = 15;  // the menu bar is redrawn at least this often while events are pumped
+constexpr uint32_t kFramePeriodMs = 15;  // while the menu bar or a pop-up changes, it is redrawn this often
+// Frames drawn after an input or window event: the menu bar shows a hover or a press a frame or two late.
+constexpr int kSettleFrames = 3;
 // In full screen the menu bar shows while the pointer is in this band of the picture.
 constexpr int kRevealWidth = 400, kRevealHeight = 30;
 
@@ -57,6 +60,41 @@ bool isAltEnter(const SDL_Event& e) {
          (e.key.keysym.mod & KMOD_ALT) != 0;
 }
 
+// The framebuffer calls of OpenGL 3.0, looked up at run time.
+struct FramebufferApi {
+  PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+  PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+
+  bool load() {
+    genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glGenFramebuffers"));
+    deleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteFramebuffers"));
+    bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    framebufferTexture2D =
+        reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
+    checkFramebufferStatus =
+        reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(SDL_GL_GetProcAddress("glCheckFramebufferStatus"));
+    blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBlitFramebuffer"));
+    return genFramebuffers && deleteFramebuffers && bindFramebuffer && framebufferTexture2D &&
+           checkFramebufferStatus && blitFramebuffer;
+  }
+};
+
+// A framebuffer drawing into `texture`; 0 when it cannot be made.
+GLuint framebufferFor(const FramebufferApi& gl, GLuint texture) {
+  GLuint fbo = 0;
+  gl.genFramebuffers(1, &fbo);
+  gl.bindFramebuffer(GL_FRAMEBUFFER, fbo);
+  gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  const bool complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) gl.deleteFramebuffers(1, &fbo);
+  return complete ? fbo : 0;
+}
+
 }  // namespace
 
 struct SdlHost::Impl {
@@ -72,12 +110,24 @@ struct SdlHost::Impl {
   SDL_Rect savedGeometry{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth, kWindowHeight};
   bool pointerInRevealBand = false;
   bool textureStale = true;
+  bool firstUpload = true;
+  // A frame where only some rows of the picture changed (the click-wait icon) redraws just those, where
+  // the window keeps its back buffer from frame to frame (a copying swap, tested whenever the drawable
+  // changes); elsewhere every frame is drawn whole.
+  FramebufferApi gl;
+  GLuint pictureFbo = 0;           // reads the picture texture; 0 without the framebuffer calls
+  bool backBufferKept = false;     // the last swap left the back buffer as drawn
+  bool wholeFrameDrawn = false;    // since the drawable last changed
+  int dirtyTop = 0, dirtyBottom = 0;  // picture rows uploaded since the last frame
+  int settleFrames = kSettleFrames;  // frames still to draw for the menu bar's sake
+  std::vector<uint8_t> shown;        // the picture as last uploaded
   uint32_t lastFrame = 0;
   int drawableW = 0, drawableH = 0;
   std::vector<ChosenMenuCommand> chosen;
 
   void release() {
     view.reset();
+    if (pictureFbo) gl.deleteFramebuffers(1, &pictureFbo);
     if (texture) glDeleteTextures(1, &texture);
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
@@ -117,14 +167,89 @@ struct SdlHost::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, graphics::kScreenWidth, graphics::kScreenHeight, 0, GL_BGR,
                  GL_UNSIGNED_BYTE, nullptr);
+    if (gl.load()) pictureFbo = framebufferFor(gl, texture);
   }
 
-  void upload(const graphics::Surface& contents) {
+  // Whether a swap keeps the back buffer: two near-black frames are swapped and the back buffer read.
+  // A copying swap leaves the second; a flipping one the first, an undefined one anything.
+  void probeBackBuffer() {
+    backBufferKept = false;
+    if (!pictureFbo) return;
+    for (float blue : {0.0f, 1.0f / 255}) {
+      glClearColor(0, 0, blue, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      SDL_GL_SwapWindow(window);
+    }
+    uint8_t probe[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, probe);
+    backBufferKept = probe[0] == 0 && probe[1] == 0 && probe[2] == 1;
+  }
+
+  // Redraws the picture's changed rows, and the rows next to them a smooth scale blends in, over the
+  // kept back buffer (GL's rows run from the bottom).
+  void drawDirtyBand(int h) {
+    const WindowLayout l = layout();
+    const float margin = std::ceil(l.scale) + 1;
+    const int top = static_cast<int>(std::floor(l.picture.y + static_cast<float>(dirtyTop) * l.scale - margin));
+    const int bottom = static_cast<int>(std::ceil(l.picture.y + static_cast<float>(dirtyBottom) * l.scale + margin));
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, pictureFbo);
+    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, h - bottom, drawableW, bottom - top);
+    const GLenum filter = options.scale == ScaleMode::Integer ? GL_NEAREST : GL_LINEAR;
+    const auto x0 = static_cast<GLint>(std::lround(l.picture.x));
+    const auto x1 = static_cast<GLint>(std::lround(l.picture.x + l.picture.w));
+    const auto y0 = static_cast<GLint>(std::lround(static_cast<float>(h) - l.picture.y));
+    const auto y1 = static_cast<GLint>(std::lround(static_cast<float>(h) - l.picture.y - l.picture.h));
+    gl.blitFramebuffer(0, 0, graphics::kScreenWidth, graphics::kScreenHeight, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
+                       filter);
+    glDisable(GL_SCISSOR_TEST);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  // Uploads the band of rows that differ from what was shown; false when nothing differs.
+  bool upload(const graphics::Surface& contents) {
+    textureStale = false;
+    const size_t stride = contents.stride();
+    if (shown.size() != contents.pixels.size()) {
+      shown.assign(contents.pixels.size(), 0);
+      firstUpload = true;
+    }
+    int top = 0, bottom = contents.height;
+    if (!std::exchange(firstUpload, false)) {
+      auto same = [&](int y) { return std::memcmp(contents.row(y), shown.data() + y * stride, stride) == 0; };
+      while (top < bottom && same(top)) ++top;
+      while (bottom > top && same(bottom - 1)) --bottom;
+      if (top == bottom) return false;
+    }
+    dirtyTop = dirtyTop < dirtyBottom ? std::min(dirtyTop, top) : top;
+    dirtyBottom = std::max(dirtyBottom, bottom);
+    const size_t offset = static_cast<size_t>(top) * stride;
+    std::memcpy(shown.data() + offset, contents.row(top), static_cast<size_t>(bottom - top) * stride);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, contents.width, contents.height, GL_BGR, GL_UNSIGNED_BYTE,
-                    contents.pixels.data());
-    textureStale = false;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, contents.width, bottom - top, GL_BGR, GL_UNSIGNED_BYTE,
+                    shown.data() + offset);
+    return true;
+  }
+
+  // A frame is due for the menu bar (a hover, a press, an open pop-up) or the window (an expose, a resize).
+  bool barWantsFrame() const { return settleFrames > 0 || view->popupMenuOpen(); }
+
+  void noteEvent(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEWHEEL:
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+      case SDL_TEXTINPUT:
+      case SDL_WINDOWEVENT: settleFrames = kSettleFrames; break;
+      default: break;
+    }
   }
 };
 
@@ -166,10 +291,15 @@ void SdlHost::sleep(uint32_t ms) {
   clockAdvanced(ticks());
 }
 
+// A frame is drawn only when something on it changed: while the game waits, nothing is drawn at all.
 void SdlHost::pumpEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) dispatch(e);
-  if (ticks() - impl_->lastFrame >= kFramePeriodMs) drawFrame();
+  while (SDL_PollEvent(&e)) {
+    impl_->noteEvent(e);
+    dispatch(e);
+  }
+  const bool due = impl_->barWantsFrame() || impl_->textureStale || !screenshots_.empty();
+  if (due && ticks() - impl_->lastFrame >= kFramePeriodMs) drawFrame();
   for (const ChosenMenuCommand& c : std::exchange(impl_->chosen, {})) {
     if (sink_) sink_->onMenuCommand(c.command, c.value);
   }
@@ -233,13 +363,26 @@ void SdlHost::dispatchPointer(const SDL_Event& e) {
   }
 }
 
+// The engine presents on every timer tick while it animates; a picture the window already shows is not
+// drawn again, and one where only some rows changed (the click-wait icon) redraws only those.
 void SdlHost::present() {
-  impl_->textureStale = true;
-  drawFrame();
+  const bool changed = impl_->upload(contents_);
+  if (impl_->barWantsFrame() || !screenshots_.empty()) return drawFrame();
+  if (!changed) return;
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  if (!impl_->backBufferKept || !impl_->wholeFrameDrawn || w != impl_->drawableW || h != impl_->drawableH) {
+    return drawFrame();
+  }
+  impl_->drawDirtyBand(h);
+  impl_->dirtyTop = impl_->dirtyBottom = 0;
+  SDL_GL_SwapWindow(impl_->window);
+  impl_->lastFrame = ticks();
 }
 
 void SdlHost::drawFrame() {
   if (impl_->textureStale) impl_->upload(contents_);
+  if (impl_->settleFrames > 0) --impl_->settleFrames;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   if (w != impl_->drawableW || h != impl_->drawableH) {
@@ -248,11 +391,13 @@ void SdlHost::drawFrame() {
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
     impl_->drawableW = w;
     impl_->drawableH = h;
+    impl_->probeBackBuffer();
   }
   glViewport(0, 0, w, h);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   impl_->view->drawFrame(impl_->layout(), impl_->barShown(), impl_->texture, impl_->chosen);
+  impl_->dirtyTop = impl_->dirtyBottom = 0;
   if (!screenshots_.empty()) {
     graphics::Surface shot(w, h);
     std::vector<uint8_t> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
@@ -266,6 +411,7 @@ void SdlHost::drawFrame() {
       if (!graphics::writePng(file, shot, &error)) std::fprintf(stderr, "tavrin: %s\n", error.c_str());
     }
   }
+  impl_->wholeFrameDrawn = true;
   SDL_GL_SwapWindow(impl_->window);
   impl_->lastFrame = ticks();
 }
@@ -304,9 +450,15 @@ void SdlHost::setWindowPosition(int x, int y) {
   if (impl_->mode == DisplayMode::Window) SDL_SetWindowPosition(impl_->window, x, y);
 }
 
-void SdlHost::setMenuBar(const MenuBarView& menu) { impl_->view->setMenuBar(menu); }
+void SdlHost::setMenuBar(const MenuBarView& menu) {
+  impl_->view->setMenuBar(menu);
+  impl_->settleFrames = kSettleFrames;
+}
 
-void SdlHost::openPopupMenu() { impl_->view->openPopupMenu(); }
+void SdlHost::openPopupMenu() {
+  impl_->view->openPopupMenu();
+  impl_->settleFrames = kSettleFrames;
+}
 
 // Window mode gets back the size and place the window had before it left; full screen takes the desktop's
 // resolution (the picture scaled), so the display mode itself never changes.
@@ -335,6 +487,7 @@ bool SdlHost::setDisplayMode(DisplayMode mode) {
   }
   impl_->mode = mode;
   impl_->pointerInRevealBand = false;
+  impl_->settleFrames = kSettleFrames;
   present();
   return true;
 }
