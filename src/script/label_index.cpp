@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::script {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "support/archive_builder.h"
 #include "support/game_builder.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::script {
 namespace {
