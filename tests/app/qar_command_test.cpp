@@ -73,6 +73,42 @@ TEST(QarCommand, ExtractKeepsEveryFileInsideTheOutputDirectory) {
   EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"evil.qar", "out"}));
 }
 
+TEST(QarCommand, ExtractReplacesAPlantedLinkInsteadOfWritingThroughIt) {
+  ScratchDir dir;
+  const fs::path victim = dir.write("victim", bytesOf("precious"));
+  const auto archive = dir.write("zr_gra.qar", fixtures::buildArchive(resources::Layout::G,
+                                                                       {{"bg01", bytesOf("picture")},
+                                                                        {"bad\nname", bytesOf("x")},
+                                                                        {"esc\x1b[2J", bytesOf("y")}}));
+  const fs::path out = dir.path() / "out";
+  fs::create_directory(out);
+  fs::create_symlink(victim, out / "bg01");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(qar({"extract", archive.string(), "-o", out.string()}), 2);  // the two control names are refused
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(contents(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(out / "bg01"));
+  EXPECT_EQ(contents(out / "bg01"), "picture");
+  EXPECT_EQ(filesIn(out), std::set<std::string>{"bg01"});
+  EXPECT_NE(errors.find("'bad\\x0Aname'"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("'esc\\x1B[2J'"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find('\x1b'), std::string::npos);
+}
+
+TEST(QarCommand, DirectoriesWhereFilesBelongAreOneClearError) {
+  ScratchDir dir;
+  fs::create_directory(dir.path() / "folder");
+  const std::string folder = (dir.path() / "folder").string();
+  const std::string input = dir.write("a", bytesOf("x")).string();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(qar({"create", "--layout", "G", (dir.path() / "o.qar").string(), folder}), 2);
+  EXPECT_EQ(qar({"create", "--layout", "G", folder, input}), 2);
+  EXPECT_EQ(qar({"list", folder}), 2);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find(folder + ": is a directory"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(folder + ": cannot replace the file: Is a directory"), std::string::npos) << errors;
+}
+
 TEST(QarCommand, DamagedOrMissingArchiveIsAnError) {
   ScratchDir dir;
   auto image = fixtures::buildArchive(resources::Layout::G, {{"a", bytesOf("x")}});

@@ -1,7 +1,9 @@
 #include "persist/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -186,6 +188,37 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverOverwritten) {
   EXPECT_FALSE(store.writeInt(kMainSection, "BGM", 1));
   EXPECT_EQ(store.readInt(kMainSection, "BGM", 0), 1);
   EXPECT_EQ(fs::file_size(file()), 32u << 20);
+}
+
+// A FIFO at the settings path would block start-up forever if opened for reading as a file.
+TEST_F(SettingsStoreTest, AFifoIsRefusedAtOnceWithItsReasonAndNeverReplaced) {
+  ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+  SettingsStore store(file());
+  EXPECT_EQ(store.loadError(), file().string() + ": is a FIFO, not a regular file");
+  EXPECT_FALSE(store.writeInt(kMainSection, "BGM", 1));
+  EXPECT_TRUE(fs::is_fifo(file()));
+  EXPECT_EQ(SettingsStore(dir_ / "missing.ini").loadError(), "");
+}
+
+TEST_F(SettingsStoreTest, AHundredThousandKeysLoadInWellUnderASecond) {
+  std::string text = "[big]\n";
+  for (int i = 0; i < 100000; ++i) text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  std::ofstream(file(), std::ios::binary) << text;
+  const auto start = std::chrono::steady_clock::now();
+  SettingsStore store(file());
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
+  EXPECT_EQ(store.readInt("BIG", "key99999", -1), 99999);
+  EXPECT_EQ(store.serialize(), text);
+}
+
+TEST_F(SettingsStoreTest, AUtf16FileIsReportedAndLeftUntouched) {
+  const std::string utf16("\xFF\xFE[\0a\0]\0\n\0", 10);
+  std::ofstream(file(), std::ios::binary) << utf16;
+  SettingsStore store(file());
+  EXPECT_EQ(store.loadError(), file().string() + ": UTF-16 text; settings files are UTF-8");
+  EXPECT_FALSE(store.writeInt(kMainSection, "BGM", 1));
+  EXPECT_EQ(fileText(), utf16);
 }
 
 TEST(SettingsStoreDefaultPath, FollowsTheConfigDirectoryConvention) {
