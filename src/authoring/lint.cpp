@@ -14,6 +14,8 @@
 #include "script/script_state.h"
 #include "script/script_store.h"
 #include "text/encoding.h"
+#include "text/message_reader.h"
+#include "text/text_page.h"
 
 namespace tavrin::authoring {
 namespace {
@@ -355,6 +357,87 @@ void checkCommandLine(Context& ctx, std::string_view line) {
 
 // ---- whole-script checks ----
 
+// The rows a page of text needs, placed by the engine's own rules, read straight down the script: a row the
+// layout does not show is drawn outside the window. Where reading may arrive from elsewhere (a label, a
+// case of a list) the rows above are unknown, so that page is not judged.
+class PageRows {
+ public:
+  explicit PageRows(Context& ctx) : ctx_(ctx) {}
+
+  void line(size_t i, std::string_view line) {
+    line_ = static_cast<int>(i + 1);
+    if (line.empty()) return nextRow();
+    switch (line[0]) {
+      case '\\': case '~': case '+': return newPage();
+      case '*': case '@': return command(line);
+      case ':': case '{': unknown_ = true; return;
+      case '=': case '!': case ';': case '}': return;
+      case '>': return message(line.substr(1), true);
+      default: return message(line, false);
+    }
+  }
+
+ private:
+  void newPage() {
+    page_.clear();
+    largeText_ = false;
+    reported_ = unknown_ = false;
+  }
+  void nextRow() {
+    page_.cursorCol = 0;
+    ++page_.cursorRow;
+  }
+  void command(std::string_view line) {
+    if (script::matchCommand(line) != script::kCmdMode) return;
+    novel_ = script::parseDecimal(script::commandArgument(line, script::kCmdMode)) != 0;
+    newPage();
+  }
+  void place(std::span<const uint8_t> bytes, bool nameLine) {
+    const text::TextLayout layout = novel_ ? text::novelLayout() : text::windowLayout(422);
+    const text::Placement placed = text::placeChar(page_, layout, bytes, nameLine, largeText_, 0);
+    if (placed.row < layout.rows || reported_ || unknown_) return;
+    reported_ = true;
+    ctx_.report(line_, "the page needs more than the " + std::to_string(layout.rows) + " rows the " +
+                           (novel_ ? "screen" : "window") + " shows: row " + std::to_string(placed.row + 1) +
+                           " is drawn outside it");
+  }
+  // Mark-up is skipped; [1] and [2] switch large text; the page marks end the line.
+  void message(std::string_view text, bool nameLine) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+      if (text[i] == '[') {
+        const size_t close = text.find(']', i);
+        const std::string_view body = text.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
+        if (body == "1" || body == "2") largeText_ = body == "2";
+        i = close == std::string_view::npos ? text.size() : close + 1;
+        continue;
+      }
+      if (text[i] == '%') {
+        i = text.find_first_not_of("0123456789", i + 1);
+        if (i == std::string_view::npos) break;
+        continue;
+      }
+      const size_t n = text::isShiftJisLeadByte(bytes[i]) && i + 1 < text.size() ? 2 : 1;
+      const uint32_t code = n == 2 ? uint32_t{bytes[i]} << 8 | bytes[i + 1] : bytes[i];
+      if (code == text::kPageWaitMark || code == text::kNewPageMark) return newPage();
+      if (code == text::kInPageWaitMark) break;
+      place(std::span(bytes + i, n), nameLine);
+      i += n;
+    }
+    nextRow();
+  }
+
+  Context& ctx_;
+  text::TextPage page_;
+  bool novel_ = false, largeText_ = false, reported_ = false, unknown_ = false;
+  int line_ = 0;
+};
+
+void checkPageRows(Context& ctx) {
+  PageRows rows(ctx);
+  for (size_t i = 0; i < ctx.lines.size(); ++i) rows.line(i, asRead(ctx.lines[i]));
+}
+
 void checkShiftJis(Context& ctx) {
   for (size_t i = 0; i < ctx.lines.size(); ++i) {
     if (!text::convert(ctx.lines[i], text::CodePage::ShiftJis, text::CodePage::Utf8)) {
@@ -442,8 +525,8 @@ void checkDuplicateLabels(Context& ctx) {
 
 using ScriptCheck = void (*)(Context&);
 
-constexpr ScriptCheck kRunScriptChecks[] = {checkShiftJis,   checkLineLengths, checkCommands,
-                                            checkCaseLists,  checkNamedBlocks, checkDuplicateLabels};
+constexpr ScriptCheck kRunScriptChecks[] = {checkShiftJis,   checkLineLengths, checkCommands,       checkCaseLists,
+                                            checkNamedBlocks, checkDuplicateLabels, checkPageRows};
 constexpr ScriptCheck kDataScriptChecks[] = {checkShiftJis, checkLineLengths};
 
 bool isDataScript(const std::string& key) {

@@ -188,6 +188,25 @@ TEST(Lint, CleanGameYieldsNothing) {
   EXPECT_EQ(formatted(lintDir(dir)), std::vector<std::string>{});
 }
 
+// Rows are placed as the engine places them: a name row, wrapping at the window's width, blank lines;
+// pages end at wait lines and page marks; a page reached from a label or a case is not judged.
+TEST(Lint, APageNeedingMoreRowsThanTheWindowShowsIsFound) {
+  ScratchDir dir;
+  const std::string wide(30, 'x');  // two rows with the indent: 30 + 30 columns wrap at 52
+  fixtures::writeScriptArchive(
+      dir.path(), "zr_data.qar",
+      {{"main", ">名\n一\n二\n三\n\\\n"                  // 4 rows: fits
+                ">名\n一\n二\n三\n四\n\\\n"             // line 10: a fifth row
+                "一" + wide + wide + "\n\n二\n\\\n"        // wrapped, a blank line, line 14 on row 5
+                "一\n二▼三\n四\n五\n\\\n"                // ▼ starts a new page
+                "一\n:back\n二\n三\n四\n\\\n"           // from a label: not judged
+                "*mode 1\n一\n二\n三\n四\n五\n\\\n"}});  // novel mode shows 16 rows
+  EXPECT_EQ(formatted(lintDir(dir)),
+            (std::vector<std::string>{
+                "main:10: the page needs more than the 4 rows the window shows: row 5 is drawn outside it",
+                "main:14: the page needs more than the 4 rows the window shows: row 5 is drawn outside it"}));
+}
+
 TEST(Lint, DemoGameIsClean) {
   resources::ArchiveSet archives = resources::loadArchiveSet(TAVRIN_DEMO_DIR);
   ASSERT_EQ(archives.data.status, resources::ArchiveStatus::Ok);
