@@ -139,21 +139,31 @@ int runEncode(Args args) {
   return 0;
 }
 
-// The file does not record its coding, but its layout shows it: block coding holds one channel block
-// (its code length, its count, its first sample, its codes) per channel; stream coding one code byte per
-// sample. Decoding with the other coding would write noise. Returns why the layout contradicts `coding`.
+// The end of the channel blocks a block-coded file holds: one block (its code length, its count, its
+// first sample, its codes) for mono; for stereo each block after its own length. 0 when they do not fit.
+uint64_t channelBlocksEnd(std::span<const uint8_t> data, uint16_t channels) {
+  constexpr uint64_t kBlockHead = 10;
+  auto readAt = [&](uint64_t pos) { return uint64_t{resources::readLe32(data.data() + pos)}; };
+  if (channels == 1) return data.size() >= kBlockHead ? kBlockHead + readAt(0) : 0;
+  uint64_t pos = 0;
+  for (int c = 0; c < 2; ++c) {
+    if (pos + 4 > data.size() || readAt(pos) < kBlockHead) return 0;
+    pos += 4 + readAt(pos);
+  }
+  return pos;
+}
+
+// The file does not record its coding, but its layout shows it: block coding holds channel blocks, stream
+// coding one code byte per sample. Decoding with the other coding would write noise. Returns why the
+// layout contradicts `coding`, or "".
 std::string codingMismatch(const audio::WadyHeader& header, std::span<const uint8_t> bytes, audio::WadyCoding coding) {
-  const uint64_t codeBytes = bytes.size() - audio::kWadyHeaderSize;
   if (coding == audio::WadyCoding::Stream) {
     const bool fits = uint64_t{header.decodedSize} == 2 * uint64_t{header.dataLength} && header.multiplier != 0;
     return fits ? "" : "it is not stream-coded (its header does not give one code byte per sample); try --coding block";
   }
-  uint64_t end = 0;
-  for (int c = 0; c < header.waveFormat.channels && c < 2; ++c) {
-    if (end + 10 > codeBytes) break;
-    end += 10 + resources::readLe32(bytes.data() + audio::kWadyHeaderSize + end);
-  }
-  return end != 0 && end <= codeBytes
+  const std::span<const uint8_t> data = bytes.subspan(audio::kWadyHeaderSize);
+  const uint64_t end = channelBlocksEnd(data, header.waveFormat.channels);
+  return end != 0 && end <= data.size()
              ? ""
              : "it is not block-coded (its data holds no channel blocks that fit the file); try --coding stream";
 }

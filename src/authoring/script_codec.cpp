@@ -1,5 +1,6 @@
 #include "authoring/script_codec.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "script/script_state.h"
@@ -53,6 +54,13 @@ size_t utf8Length(uint8_t lead) {
   return (lead & 0xF8) == 0xF0 ? 4 : 1;
 }
 
+bool validUtf8(std::string_view c) {
+  const auto lead = static_cast<uint8_t>(c[0]);
+  if (lead < 0x80) return true;
+  if (c.size() == 1 || lead < 0xC2 || lead > 0xF4) return false;
+  return std::all_of(c.begin() + 1, c.end(), [](char b) { return (static_cast<uint8_t>(b) & 0xC0) == 0x80; });
+}
+
 uint32_t codePoint(std::string_view c) {
   if (c.size() == 1) return static_cast<uint8_t>(c[0]);
   uint32_t value = static_cast<uint8_t>(c[0]) & (0xFF >> (c.size() + 1));
@@ -69,11 +77,8 @@ std::string firstUnstorable(std::string_view line) {
     char where[48];
     std::snprintf(where, sizeof where, "column %zu: U+%04X", column, codePoint(c));
     if (c == std::string_view("\0", 1)) return std::string(where) + " (NUL) would end the line in the stored form";
-    if (!text::utf8ToSjis(replaceTwins(c))) {
-      const bool valid = text::convert(c, text::CodePage::Utf8, text::CodePage::Utf8).has_value();
-      return valid ? std::string(where) + " '" + std::string(c) + "' has no Shift-JIS form"
-                   : "column " + std::to_string(column) + ": bytes that are not UTF-8";
-    }
+    if (!validUtf8(c)) return "column " + std::to_string(column) + ": bytes that are not UTF-8";
+    if (!text::utf8ToSjis(replaceTwins(c))) return std::string(where) + " '" + std::string(c) + "' has no Shift-JIS form";
   }
   return "";
 }

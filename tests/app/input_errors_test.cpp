@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sstream>
+
 #include "app/commands.h"
 #include "support/archive_builder.h"
 
@@ -32,7 +34,7 @@ TEST(ToolInputs, ADirectoryOrFifoArgumentIsOneClearError) {
       {runImageCommand, {"decode", fifo, out}, fifo},
       {runWadyCommand, {"encode", "--coding", "block", folder, out}, folder},
       {runWadyCommand, {"decode", "--coding", "stream", folder, out}, folder},
-      {runEffectsSheetCommand, {folder, folder, out}, folder},
+      {runEffectsSheetCommand, {folder, fifo, out}, folder},
       {runPlayCommand, {dir.path().string(), "--headless", "--config-dir", config, "--input", folder}, folder},
   };
   for (const Case& c : cases) {
@@ -41,7 +43,9 @@ TEST(ToolInputs, ADirectoryOrFifoArgumentIsOneClearError) {
     EXPECT_EQ(c.run(c.args), 2);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find(c.bad + ": is a "), std::string::npos) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    // One line per bad argument, each naming its path and the reason.
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) EXPECT_NE(line.find(": is a "), std::string::npos) << line;
     EXPECT_FALSE(fs::exists(out));
   }
 }

@@ -15,16 +15,8 @@ namespace fs = std::filesystem;
 
 int qar(std::vector<std::string> args) { return runQarCommand(args); }
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<missing>";
-}
-
-std::set<std::string> filesIn(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
+using fixtures::filesIn;
+std::string contents(const fs::path& path) { return fixtures::fileText(path); }
 
 TEST(QarCommand, CreateListExtractRoundTrip) {
   ScratchDir dir;

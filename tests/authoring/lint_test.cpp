@@ -120,6 +120,7 @@ TEST(Lint, BrokenGameYieldsOneFindingPerFault) {
       "main:28: '{' has no '}' line after it: reading skips to the end of the script",
       "raw:2: bytes that are not Shift-JIS",
       "raw:3: the line is 2100 bytes; only the first 2047 are read",
+      "raw:3: the page needs more than the 4 rows the window shows: row 5 is drawn outside it",
   };
   EXPECT_EQ(formatted(lintDir(dir)), expected);
 }

@@ -200,16 +200,24 @@ TEST_F(SettingsStoreTest, AFifoIsRefusedAtOnceWithItsReasonAndNeverReplaced) {
   EXPECT_EQ(SettingsStore(dir_ / "missing.ini").loadError(), "");
 }
 
-TEST_F(SettingsStoreTest, AHundredThousandKeysLoadInWellUnderASecond) {
-  std::string text = "[big]\n";
-  for (int i = 0; i < 100000; ++i) text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
-  std::ofstream(file(), std::ios::binary) << text;
-  const auto start = std::chrono::steady_clock::now();
-  SettingsStore store(file());
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
-  EXPECT_EQ(store.readInt("BIG", "key99999", -1), 99999);
-  EXPECT_EQ(store.serialize(), text);
+// Loading is linear in the number of keys: ten times the keys take about ten times as long (a search
+// per key made it a hundred times). In an optimised build 100,000 keys load in a few tens of ms.
+TEST_F(SettingsStoreTest, LoadingTimeGrowsLinearlyWithTheKeys) {
+  auto timeToLoad = [&](int keys, std::string& text) {
+    text = "[big]\n";
+    for (int i = 0; i < keys; ++i) text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << text;
+    const auto start = std::chrono::steady_clock::now();
+    SettingsStore store(file());
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(store.readInt("BIG", "key" + std::to_string(keys - 1), -1), keys - 1);
+    EXPECT_EQ(store.serialize(), text);
+    return elapsed;
+  };
+  std::string text;
+  const auto small = timeToLoad(10000, text);
+  const auto large = timeToLoad(100000, text);
+  EXPECT_LT(large, 30 * small + std::chrono::milliseconds(100));
 }
 
 TEST_F(SettingsStoreTest, AUtf16FileIsReportedAndLeftUntouched) {

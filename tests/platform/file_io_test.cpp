@@ -21,16 +21,8 @@ namespace fs = std::filesystem;
 using fixtures::bytesOf;
 using fixtures::ScratchDir;
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<missing>";
-}
-
-std::set<std::string> filesIn(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
+using fixtures::filesIn;
+std::string contents(const fs::path& path) { return fixtures::fileText(path); }
 
 bool write(const fs::path& path, std::string_view text, std::string* error = nullptr, WriteOptions options = {}) {
   return writeFileAtomic(path, bytesOf(text), error, options);
