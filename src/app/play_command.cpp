@@ -205,7 +205,6 @@ void openSettings(persist::SettingsStore& settings, const std::unique_ptr<platfo
 }
 
 int playGame(const PlayOptions& options) {
-  platform::installShutdownSignals();
   platform::LockFailure lockFailure = platform::LockFailure::None;
   std::string error;
   auto lock = platform::acquireInstanceLock(options.configDir.string(), kInstanceLockName, &lockFailure, &error);
@@ -261,6 +260,7 @@ int playGame(const PlayOptions& options) {
 }  // namespace
 
 int runPlayCommand(Args args) {
+  platform::installShutdownSignals();  // first: a signal during start-up ends the run in order too
   auto parsed = parseArgs(args,
                           {{"--config-dir"}, {"--headless", false}, {"--input"}, {"--run-for"}, {"--seed"},
                            {"--screenshot"}, {"--window-screenshot"}, {"--scale"}, {"--dump-state"},

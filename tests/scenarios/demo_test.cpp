@@ -123,8 +123,8 @@ TEST_F(DemoRun, TermIntAndHupEndTheRunInOrder) {
     SCOPED_TRACE(signal);
     const auto dump = out.path() / "s.json";
     std::filesystem::remove(dump);
-    // Virtual time this long would take minutes; the signal comes after half a second.
-    const std::string command = std::string("timeout --preserve-status -s ") + signal + " 0.5 " + TAVRIN_BINARY + " " +
+    // Virtual time this long would take minutes; the signal comes once the run is under way.
+    const std::string command = std::string("timeout --preserve-status -s ") + signal + " 3 " + TAVRIN_BINARY + " " +
                                 play("--run-for 4000000000 --dump-state " + dump.string()) + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
