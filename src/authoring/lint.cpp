@@ -1,6 +1,8 @@
 #include "authoring/lint.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -11,6 +13,7 @@
 #include "graphics/scene.h"
 #include "script/command_args.h"
 #include "script/command_table.h"
+#include "script/expression.h"
 #include "script/script_state.h"
 #include "script/script_store.h"
 #include "text/encoding.h"
@@ -523,10 +526,103 @@ void checkDuplicateLabels(Context& ctx) {
   }
 }
 
+// ---- mark-up and lists ----
+
+// A decimal number with blanks around it, as a script author means one; nullopt for anything else.
+std::optional<int32_t> plainNumber(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The tags whose argument is a number: [col N] takes 0-7, [wait N] and [delay N] a count of ticks.
+void checkTag(Context& ctx, int line, std::string_view body) {
+  struct NumberTag {
+    std::string_view name;
+    int32_t low, high;
+    const char* meaning;
+  };
+  static constexpr NumberTag kTags[] = {{"col", 0, 7, "a colour 0-7"},
+                                        {"wait", 0, INT32_MAX, "a number of ticks"},
+                                        {"delay", 0, INT32_MAX, "a number of ticks"}};
+  for (const NumberTag& tag : kTags) {
+    if (!body.starts_with(tag.name)) continue;
+    const std::optional<int32_t> n = plainNumber(body.substr(tag.name.size()));
+    if (!n || *n < tag.low || *n > tag.high) {
+      ctx.report(line, "mark-up " + shown("[" + std::string(body) + "]") + " needs " + tag.meaning);
+    }
+    return;
+  }
+}
+
+// Mark-up in message lines, read character by character (a trail byte may equal '[').
+void checkMarkup(Context& ctx) {
+  for (size_t i = 0; i < ctx.lines.size(); ++i) {
+    const std::string_view line = asRead(ctx.lines[i]);
+    if (line.empty() || std::string_view("*@!:;{}\\~+=").find(line[0]) != std::string_view::npos) continue;
+    for (size_t pos = 0; pos < line.size();) {
+      if (text::isShiftJisLeadByte(static_cast<uint8_t>(line[pos]))) {
+        pos += 2;
+      } else if (line[pos] == '[') {
+        const size_t close = line.find(']', pos);
+        checkTag(ctx, static_cast<int>(i + 1), line.substr(pos + 1, close == std::string_view::npos ? 0 : close - pos - 1));
+        pos = close == std::string_view::npos ? line.size() : close + 1;
+      } else {
+        ++pos;
+      }
+    }
+  }
+}
+
+// A condition that names no variable has the same value on every run.
+bool neverTrue(std::string_view condition) {
+  const bool constant = std::none_of(condition.begin(), condition.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  if (!constant) return false;
+  static script::VariableTable vars;
+  static script::Random random;
+  return !script::test(condition, {vars, random, {}});
+}
+
+// Whether a case of a select list can ever show: a string slot may; a text must be 1-63 bytes and its
+// condition not constantly false.
+bool caseCanShow(std::string_view body) {
+  if (body.starts_with("$")) return true;
+  if (body.starts_with("(")) {
+    const size_t close = body.find(')');
+    if (close == std::string_view::npos || neverTrue(body.substr(0, close + 1))) return false;
+    body.remove_prefix(close + 1);
+  }
+  return !body.empty() && body.size() <= 63;
+}
+
+void checkSelects(Context& ctx) {
+  for (size_t i = 0; i < ctx.lines.size(); ++i) {
+    const std::string_view line = asRead(ctx.lines[i]);
+    if (line.empty() || (line[0] != '*' && line[0] != '@') || script::matchCommand(line) != script::kCmdSelect) continue;
+    int cases = 0, showable = 0;
+    for (size_t j = i + 1; j < ctx.lines.size() && !ctx.lines[j].starts_with("}"); ++j) {
+      if (!ctx.lines[j].starts_with("{") || startsNamedBlock(ctx.lines[j], '{')) continue;
+      ++cases;
+      showable += caseCanShow(asRead(ctx.lines[j]).substr(1)) ? 1 : 0;
+    }
+    if (cases > 0 && showable == 0) {
+      ctx.report(static_cast<int>(i + 1), "no case of this select can show (each is empty, over 63 bytes or has a "
+                                          "condition that is never true): nothing can be chosen");
+    }
+  }
+}
+
 using ScriptCheck = void (*)(Context&);
 
-constexpr ScriptCheck kRunScriptChecks[] = {checkShiftJis,   checkLineLengths, checkCommands,       checkCaseLists,
-                                            checkNamedBlocks, checkDuplicateLabels, checkPageRows};
+constexpr ScriptCheck kRunScriptChecks[] = {checkShiftJis,        checkLineLengths, checkCommands,
+                                            checkCaseLists,       checkNamedBlocks, checkDuplicateLabels,
+                                            checkPageRows,        checkMarkup,      checkSelects};
 constexpr ScriptCheck kDataScriptChecks[] = {checkShiftJis, checkLineLengths};
 
 bool isDataScript(const std::string& key) {

@@ -208,6 +208,22 @@ TEST(Lint, APageNeedingMoreRowsThanTheWindowShowsIsFound) {
                 "main:14: the page needs more than the 4 rows the window shows: row 5 is drawn outside it"}));
 }
 
+TEST(Lint, MarkupArgumentsAndSelectsThatCanShowNothingAreFound) {
+  ScratchDir dir;
+  const std::string longCase(64, 'x');
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar",
+                               {{"main", "色[col 9]と[col 7]待ち[wait x][wait 3][delay -1][delay 0]\n"
+                                         "*select\n{\n{" + longCase + "\n{(1=2)ない\n}\n"
+                                         "*select\n{(V001=1)ある\n{(1=2)ない\n}\n"}});
+  EXPECT_EQ(formatted(lintDir(dir)),
+            (std::vector<std::string>{
+                "main:1: mark-up '[col 9]' needs a colour 0-7",
+                "main:1: mark-up '[wait x]' needs a number of ticks",
+                "main:1: mark-up '[delay -1]' needs a number of ticks",
+                "main:2: no case of this select can show (each is empty, over 63 bytes or has a condition that is "
+                "never true): nothing can be chosen"}));
+}
+
 TEST(Lint, DemoGameIsClean) {
   resources::ArchiveSet archives = resources::loadArchiveSet(TAVRIN_DEMO_DIR);
   ASSERT_EQ(archives.data.status, resources::ArchiveStatus::Ok);
