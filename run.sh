@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the engine and the demo game, then plays the demo in a window.
 # Extra arguments go to 'tavrin play' (for example --config-dir DIR).
+#
+# Without a display (no DISPLAY or WAYLAND_DISPLAY, e.g. over ssh) the demo plays headless with its
+# tour instead: the text is printed as it appears and screenshots are written to a folder it names.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -12,4 +15,17 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B build -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C build tavrin demo
-exec build/tavrin play build/demo "$@"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec build/tavrin play build/demo "$@"
+fi
+
+shots=build/demo-screenshots
+mkdir -p "$shots"
+echo "run.sh: no display found; playing the demo's tour headless (the text follows)." >&2
+args=()
+for ms in 4000 12000 20000 33000 47000 62000 85000 118000; do
+  args+=(--screenshot "$ms:$shots/tour-$(printf '%06d' "$ms")ms.png")
+done
+build/tavrin play build/demo --headless --input demo/replays/tour.txt --run-for 125000 --texthook "${args[@]}" "$@"
+echo "run.sh: screenshots of the tour are in $PWD/$shots (tour-TIME.png, TIME in ms of play)." >&2
+echo "run.sh: to play in a window, run it where a display is available." >&2

@@ -7,7 +7,7 @@
 #   a folder imports only folders on lower floors, so no two folders import each other).
 # Run as: cmake -DROOT=<tree holding src/> -P check_layers.cmake
 set(floors
-  "base"
+  "base platform/files"
   "platform resources persist"
   "script"
   "audio graphics"

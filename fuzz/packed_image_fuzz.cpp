@@ -14,8 +14,18 @@ namespace {
 
 using tavrin::graphics::Surface;
 
+// The byte-by-byte reference decoder is compared on pictures of up to this many pixels; on larger ones
+// (up to 4096 × 4096) it would spend the run's time on one input.
+constexpr uint64_t kReferencePixels = 256 * 256;
+
 void check(std::span<const uint8_t> file) {
   static tavrin::graphics::PackedImageScratch scratch;  // reused, as the engine reuses it
+  const auto header = tavrin::graphics::readPackedImageHeader(file);
+  if (header && uint64_t{header->width} * header->height > kReferencePixels) {
+    Surface target(2, 1);
+    tavrin::graphics::decodePackedImage(file, target, scratch);
+    return;
+  }
   Surface fast(2, 1), slow(2, 1);
   fast.fill(1, 2, 3);
   slow.fill(1, 2, 3);

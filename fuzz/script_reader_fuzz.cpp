@@ -16,10 +16,14 @@ namespace {
 using namespace tavrin::script;
 
 // Follows every jump a command line asks for, the way the engine's executors do.
+// Lines are counted: a jump back with nothing between would otherwise run 100,000 lines per step.
 struct Handlers : LineHandlers {
+  static constexpr int kMaxLines = 20000;
   ScriptState* state = nullptr;
-  int steps = 0;
+  int lines = 0;
+  bool runEnding() const override { return lines >= kMaxLines; }
   StepResult executeCommand(int index, std::string_view line) override {
+    ++lines;
     std::string_view argument = commandArgument(line, index);
     if (index == kCmdGo) {
       int32_t pos = findLabel(*state, argument);
@@ -30,10 +34,14 @@ struct Handlers : LineHandlers {
     parseDecimal(argument);
     return kCommandTable[static_cast<size_t>(index)].result;
   }
-  void executeAssignment(std::string_view) override {}
-  void blankLine() override {}
-  void beginWait(int, bool) override { state->clickWaitKind = 0; }
+  void executeAssignment(std::string_view) override { ++lines; }
+  void blankLine() override { ++lines; }
+  void beginWait(int, bool) override {
+    ++lines;
+    state->clickWaitKind = 0;
+  }
   bool typeMessage() override {
+    ++lines;
     state->needLine = true;
     return false;
   }
@@ -53,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.callDepth = 1;
   Handlers handlers;
   handlers.state = &state;
-  for (int i = 0; i < 64 && state.readPos < state.scriptSize; ++i) step(state, handlers);
+  for (int i = 0; i < 64 && state.readPos < state.scriptSize && !handlers.runEnding(); ++i) step(state, handlers);
   findBlockEnd(state, 0, "x");
   return 0;
 }

@@ -10,6 +10,21 @@ std::optional<std::string> ParsedArgs::value(const std::string& name) const {
   return it->second.back();
 }
 
+std::string escapeControls(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+    out += escaped;
+  }
+  return out;
+}
+
 int usageError(const std::string& command, const std::string& message) {
   std::fprintf(stderr, "tavrin %s: %s (see 'tavrin %s --help')\n", command.c_str(), message.c_str(),
                command.c_str());

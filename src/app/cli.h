@@ -29,6 +29,10 @@ struct ParsedArgs {
 // Parses `args`; on error prints "tavrin COMMAND: message" to stderr and returns nullopt.
 std::optional<ParsedArgs> parseArgs(Args args, const std::vector<OptionSpec>& options, const std::string& command);
 
+// The text with every control byte (below 0x20, and 0x7F) written as \xHH, for printing names taken
+// from files.
+std::string escapeControls(const std::string& text);
+
 // Prints a usage error for `command` and returns exit code 2.
 int usageError(const std::string& command, const std::string& message);
 

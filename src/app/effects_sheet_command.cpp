@@ -216,9 +216,10 @@ graphics::Surface toScreenSize(const graphics::Surface& picture) {
 }
 
 std::optional<graphics::Surface> readPicture(const std::string& path) {
-  const auto bytes = persist::readWholeFile(path);
+  std::string readError;
+  const auto bytes = persist::readWholeFile(path, UINTMAX_MAX, &readError);
   if (!bytes) {
-    fail("cannot read " + path);
+    fail(readError);
     return std::nullopt;
   }
   graphics::Surface picture;

@@ -51,8 +51,9 @@ bool writePacked(const graphics::Surface& picture, const std::string& out) {
 }
 
 int encode(const std::string& in, const std::string& out, const std::optional<std::string>& maskOut) {
-  const auto bytes = persist::readWholeFile(in);
-  if (!bytes) return fail("cannot read " + in);
+  std::string readError;
+  const auto bytes = persist::readWholeFile(in, UINTMAX_MAX, &readError);
+  if (!bytes) return fail(readError);
   graphics::Surface picture, mask;
   bool hasAlpha = false;
   std::string error;
@@ -66,8 +67,9 @@ int encode(const std::string& in, const std::string& out, const std::optional<st
 }
 
 int decode(const std::string& in, const std::string& out) {
-  const auto bytes = persist::readWholeFile(in);
-  if (!bytes) return fail("cannot read " + in);
+  std::string readError;
+  const auto bytes = persist::readWholeFile(in, UINTMAX_MAX, &readError);
+  if (!bytes) return fail(readError);
   graphics::Surface picture;
   std::string error;
   if (!graphics::decodePicture(*bytes, picture, &error)) return fail(in + ": " + error);

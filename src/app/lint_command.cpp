@@ -27,7 +27,7 @@ constexpr const char* kLintUsage =
     "Prints one finding per line as SCRIPT:LINE: message, LINE counting the script's lines from 1\n"
     "(SCRIPT: message for a whole script or archive).\n"
     "\n"
-    "exit codes: 0 nothing found, 1 findings printed, 2 bad usage or no zr_data.qar in GAME_DIR\n";
+    "exit codes: 0 nothing found, 1 findings printed, 2 bad usage, or no readable zr_data.qar in GAME_DIR\n";
 
 }  // namespace
 
@@ -45,6 +45,10 @@ int runLintCommand(Args args) {
   resources::ArchiveSet archives = resources::loadArchiveSet(gameDir);
   if (archives.data.status == resources::ArchiveStatus::Missing) {
     std::fprintf(stderr, "tavrin lint: no zr_data.qar in %s\n", gameDir.string().c_str());
+    return 2;
+  }
+  if (archives.data.status == resources::ArchiveStatus::Unreadable) {
+    std::fprintf(stderr, "tavrin lint: %s\n", archives.data.error.c_str());
     return 2;
   }
   authoring::LintReport report = authoring::lintGame(archives);

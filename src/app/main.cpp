@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "  lint GAME_DIR        check a game's scripts and the names they use\n"
     "  effects-sheet OLD NEW OUT  draw every transition's frames, from picture OLD to NEW, on one sheet\n"
     "\n"
-    "Run 'tavrin COMMAND --help' for the options of a command.\n";
+    "Run 'tavrin COMMAND --help' for the options of a command, 'tavrin --version' for the version.\n";
 
 struct Command {
   std::string_view name;
@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kUsage, args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
+  }
+  if (args[0] == "--version") {
+    std::printf("tavrin %s\n", TAVRIN_VERSION);
+    return 0;
   }
   for (const Command& command : kCommands) {
     if (args[0] == command.name) return command.run(tavrin::app::Args(args).subspan(1));

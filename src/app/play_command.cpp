@@ -13,6 +13,7 @@
 #include "persist/atomic_file.h"
 #include "persist/settings_store.h"
 #include "platform/headless/headless_host.h"
+#include "platform/signals.h"
 #include "platform/sdl/sdl_host.h"
 #include "shell/engine.h"
 #include "shell/main_loop.h"
@@ -120,7 +121,8 @@ std::string readOptions(const ParsedArgs& args, PlayOptions& out) {
   return "";
 }
 
-// Watches the clock for timed screenshots and the run limit; both fire inside long effects too.
+// Watches the clock for timed screenshots, the run limit and the end signals; all fire inside long effects
+// too, and the end of the run asks the host to stop waiting.
 class RunClock {
  public:
   RunClock(platform::Host& host, const PlayOptions& options) : host_(host), options_(options) {
@@ -141,7 +143,10 @@ class RunClock {
       }
       ++next_;
     }
-    if (options_.runFor && now >= *options_.runFor) limitReached_ = true;
+    if ((options_.runFor && now >= *options_.runFor) || platform::shutdownSignal() != 0) {
+      limitReached_ = true;
+      host_.requestStop();
+    }
   }
   bool limitReached() const { return limitReached_; }
   size_t screenshotsLeft() const { return options_.screenshots.size() - next_; }
@@ -158,9 +163,8 @@ std::unique_ptr<platform::Host> makeHost(const PlayOptions& options, std::string
   if (!options.headless) return std::make_unique<platform::SdlHost>(platform::SdlHostOptions{options.scale});
   std::vector<platform::ReplayEvent> events;
   if (!options.inputFile.empty()) {
-    auto bytes = persist::readWholeFile(options.inputFile);
+    auto bytes = persist::readWholeFile(options.inputFile, UINTMAX_MAX, &error);
     if (!bytes) {
-      error = "cannot read " + options.inputFile;
       return nullptr;
     }
     platform::ReplayParse replay = platform::parseReplay({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
@@ -186,13 +190,34 @@ bool startAudioCapture(platform::HeadlessHost& host, audio::WavStreamWriter& cap
   return true;
 }
 
+void warn(const std::string& message) { std::fprintf(stderr, "tavrin play: warning: %s\n", message.c_str()); }
+
+// The settings file: a folder that takes no lock (read-only) plays on with settings kept in memory.
+void openSettings(persist::SettingsStore& settings, const std::unique_ptr<platform::InstanceLock>& lock,
+                  const std::string& lockError) {
+  if (!lock) {
+    warn(lockError + "; settings will not be kept after this run");
+    settings.keepInMemory();
+  }
+  if (!settings.loadError().empty()) warn(settings.loadError() + "; settings not loaded and will not be changed");
+}
+
 int playGame(const PlayOptions& options) {
-  auto lock = platform::acquireInstanceLock(options.configDir.string(), kInstanceLockName);
-  if (!lock) return 1;
+  platform::LockFailure lockFailure = platform::LockFailure::None;
   std::string error;
+  auto lock = platform::acquireInstanceLock(options.configDir.string(), kInstanceLockName, &lockFailure, &error);
+  if (lockFailure == platform::LockFailure::HeldByAnother) {
+    std::fprintf(stderr, "tavrin play: another copy of tavrin is running with the settings in %s\n",
+                 options.configDir.string().c_str());
+    return 1;
+  }
+  const std::string lockError = error;
   std::unique_ptr<platform::Host> host;
   try {
     host = makeHost(options, error);
+  } catch (const platform::NoDisplayError& e) {
+    std::fprintf(stderr, "tavrin play: %s; to play without a window use --headless\n", e.what());
+    return 2;
   } catch (const std::runtime_error& e) {
     error = std::string(e.what()) + " (try --headless)";
   }
@@ -202,7 +227,9 @@ int playGame(const PlayOptions& options) {
       !startAudioCapture(static_cast<platform::HeadlessHost&>(*host), capture, options, error)) {
     return usageError("play", error);
   }
+  if (!options.headless && !host->soundDeviceAvailable()) warn("no sound device found; playing without sound");
   persist::SettingsStore settings(options.configDir / "settings.ini");
+  openSettings(settings, lock, lockError);
   shell::EngineOptions engineOptions{options.gameDir, options.seed, {}};
   engineOptions.tempDir = temporaryDirectory();
   if (options.textHook) {
@@ -216,8 +243,12 @@ int playGame(const PlayOptions& options) {
   RunClock clock(*host, options);
   clock.advance(host->ticks());
   engine.formCreate();
-  shell::runMainLoop(*host, engine,
-                     [&] { return clock.limitReached() || headlessRunOver(*host, engine, options); });
+  shell::runMainLoop(*host, engine, [&] {
+    clock.advance(host->ticks());  // a signal may arrive while the clock stands still
+    return clock.limitReached() || headlessRunOver(*host, engine, options);
+  });
+  if (platform::shutdownSignal() != 0) engine.shutdown();
+  if (!engine.startupProblemDetail.empty()) std::fprintf(stderr, "tavrin play: %s\n", engine.startupProblemDetail.c_str());
   if (clock.screenshotsLeft() > 0) {
     std::fprintf(stderr, "tavrin play: the run ended at %u ms, before %zu screenshot(s) were due\n", host->ticks(),
                  clock.screenshotsLeft());
@@ -235,6 +266,7 @@ int playGame(const PlayOptions& options) {
 }  // namespace
 
 int runPlayCommand(Args args) {
+  platform::installShutdownSignals();  // first: a signal during start-up ends the run in order too
   auto parsed = parseArgs(args,
                           {{"--config-dir"}, {"--headless", false}, {"--input"}, {"--run-for"}, {"--seed"},
                            {"--screenshot"}, {"--window-screenshot"}, {"--scale"}, {"--dump-state"},

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -12,6 +11,7 @@
 #include "app/cli.h"
 #include "app/commands.h"
 #include "authoring/archive_writer.h"
+#include "persist/atomic_file.h"
 #include "resources/archive.h"
 #include "base/encoding.h"
 
@@ -81,14 +81,6 @@ std::optional<int32_t> parsePositive(const std::string& value) {
   return n;
 }
 
-std::optional<std::vector<uint8_t>> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 // Loads the index, reporting a missing or damaged archive; the layout comes from --layout or the name.
 std::optional<Archive> openArchive(const ParsedArgs& parsed, const std::string& command, const fs::path& path) {
   Layout layout = resources::layoutForFileName(path.string());
@@ -101,8 +93,8 @@ std::optional<Archive> openArchive(const ParsedArgs& parsed, const std::string& 
     layout = *chosen;
   }
   Archive archive = resources::loadArchiveIndex(path, layout);
-  if (archive.status == resources::ArchiveStatus::Missing) {
-    fail("cannot open " + path.string());
+  if (archive.status == resources::ArchiveStatus::Missing || archive.status == resources::ArchiveStatus::Unreadable) {
+    fail(archive.error);
     return std::nullopt;
   }
   if (archive.status == resources::ArchiveStatus::Corrupt) {
@@ -132,13 +124,14 @@ int runCreate(Args args) {
   std::vector<authoring::ArchiveInput> entries;
   for (size_t i = 1; i < parsed->positional.size(); ++i) {
     const fs::path file = parsed->positional[i];
-    auto bytes = readFile(file);
-    if (!bytes) return fail("cannot read " + file.string());
+    std::string readError;
+    auto bytes = persist::readWholeFile(file, UINTMAX_MAX, &readError);
+    if (!bytes) return fail(readError);
     entries.push_back({file.filename().string(), std::move(*bytes)});
   }
   const fs::path out = parsed->positional[0];
   std::string error = authoring::writeArchive(out, entries, *layout, nameLength);
-  return error.empty() ? 0 : fail(out.string() + ": " + error);
+  return error.empty() ? 0 : fail(error);
 }
 
 // The display width of a Shift-JIS name equals its byte length: a two-byte character is full width.
@@ -153,7 +146,8 @@ void printListing(const Archive& archive, uint64_t fileSize) {
     const int64_t offset = archive.offsets[i], size = archive.sizes[i];
     const bool inside = offset >= 0 && size >= 0 && static_cast<uint64_t>(offset + size) <= fileSize;
     const std::string& name = archive.storedNames[i];
-    std::printf("%s%*s  %*d  %*d%s\n", text::sjisToUtf8(name).c_str(), static_cast<int>(nameWidth - name.size()),
+    std::printf("%s%*s  %*d  %*d%s\n", escapeControls(text::sjisToUtf8(name)).c_str(),
+                static_cast<int>(nameWidth - name.size()),
                 "", static_cast<int>(offsetWidth), archive.offsets[i], static_cast<int>(sizeWidth), archive.sizes[i],
                 inside ? "" : "  (lies outside the file)");
   }
@@ -174,10 +168,12 @@ int runList(Args args) {
   return 0;
 }
 
-// An entry name becomes one file inside the output directory and nothing else.
+// An entry name becomes one file inside the output directory and nothing else; control characters
+// (a line break, an escape sequence) would make a name that misleads whoever lists the folder.
 bool isPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of("/\\:") == std::string::npos;
+  const bool control = std::any_of(name.begin(), name.end(), [](char c) { return uint8_t(c) < 0x20 || c == 0x7F; });
+  return !control && name.find_first_of("/\\:") == std::string::npos;
 }
 
 // The indexes to extract: the named entries (all must exist), or every entry a lookup can reach.
@@ -199,7 +195,7 @@ std::optional<std::vector<int>> chooseEntries(const Archive& archive, const std:
       chosen.push_back(i);
     } else {
       std::fprintf(stderr, "tavrin qar: skipping entry %d '%s': an earlier entry has the same name\n", i,
-                   text::sjisToUtf8(archive.storedNames[i]).c_str());
+                   escapeControls(text::sjisToUtf8(archive.storedNames[i])).c_str());
     }
   }
   return chosen;
@@ -210,17 +206,17 @@ bool extractOne(const Archive& archive, int index, const fs::path& dir) {
   auto name = text::convert(stored, text::CodePage::ShiftJis, text::CodePage::Utf8);
   if (!name) return refuse("entry " + std::to_string(index) + " has a name that is not Shift-JIS text");
   if (!isPlainFileName(*name)) {
-    return refuse("refusing entry '" + *name + "': it is not a plain file name and could write outside " +
-                  dir.string());
+    return refuse("refusing entry '" + escapeControls(*name) +
+                  "': it is not a plain file name and could write outside " + dir.string());
   }
   std::vector<uint8_t> bytes;
   if (!resources::readEntry(archive, index, bytes)) {
     return refuse("entry '" + *name + "' cannot be read: it lies outside the archive file");
   }
-  std::ofstream out(dir / *name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return refuse("cannot write " + (dir / *name).string());
+  // A new file created in DIR and renamed over the name: a link already at that name is replaced, never
+  // followed, so nothing is written outside DIR.
+  std::string error;
+  if (!persist::writeFileAtomic(dir / *name, bytes, &error)) return refuse(error);
   return true;
 }
 

@@ -17,8 +17,9 @@ constexpr const char* kScriptUsage =
     "decode  converts a stored script back to UTF-8 text, one line per script line.\n";
 
 int encode(const std::string& in, const std::string& out) {
-  auto source = persist::readWholeFile(in);
-  if (!source) return usageError("script", "cannot read " + in);
+  std::string readError;
+  auto source = persist::readWholeFile(in, UINTMAX_MAX, &readError);
+  if (!source) return usageError("script", readError);
   std::string_view text(reinterpret_cast<const char*>(source->data()), source->size());
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // byte-order mark
   authoring::EncodedScript encoded = authoring::encodeScript(text);
@@ -32,8 +33,9 @@ int encode(const std::string& in, const std::string& out) {
 }
 
 int decode(const std::string& in, const std::string& out) {
-  auto stored = persist::readWholeFile(in);
-  if (!stored) return usageError("script", "cannot read " + in);
+  std::string readError;
+  auto stored = persist::readWholeFile(in, UINTMAX_MAX, &readError);
+  if (!stored) return usageError("script", readError);
   authoring::DecodedScript decoded = authoring::decodeScript(*stored);
   for (int line : decoded.lossyLines) {
     std::fprintf(stderr, "tavrin script: %s: line %d: bytes that are not Shift-JIS, shown as U+FFFD\n", in.c_str(),

@@ -14,6 +14,7 @@
 #include "audio/wav_file.h"
 #include "authoring/wady_encoder.h"
 #include "persist/atomic_file.h"
+#include "base/byte_order.h"
 
 namespace tavrin::app {
 namespace {
@@ -71,9 +72,10 @@ std::optional<double> parseSeconds(const std::string& text) {
 }
 
 std::optional<audio::PcmAudio> readWav(const fs::path& path) {
-  const auto bytes = persist::readWholeFile(path);
+  std::string readError;
+  const auto bytes = persist::readWholeFile(path, UINTMAX_MAX, &readError);
   if (!bytes) {
-    fail("cannot read " + path.string());
+    fail(readError);
     return std::nullopt;
   }
   auto result = audio::parseWav(*bytes);
@@ -137,6 +139,35 @@ int runEncode(Args args) {
   return 0;
 }
 
+// The end of the channel blocks a block-coded file holds: one block (its code length, its count, its
+// first sample, its codes) for mono; for stereo each block after its own length. 0 when they do not fit.
+uint64_t channelBlocksEnd(std::span<const uint8_t> data, uint16_t channels) {
+  constexpr uint64_t kBlockHead = 10;
+  auto readAt = [&](uint64_t pos) { return uint64_t{resources::readLe32(data.data() + pos)}; };
+  if (channels == 1) return data.size() >= kBlockHead ? kBlockHead + readAt(0) : 0;
+  uint64_t pos = 0;
+  for (int c = 0; c < 2; ++c) {
+    if (pos + 4 > data.size() || readAt(pos) < kBlockHead) return 0;
+    pos += 4 + readAt(pos);
+  }
+  return pos;
+}
+
+// The file does not record its coding, but its layout shows it: block coding holds channel blocks, stream
+// coding one code byte per sample. Decoding with the other coding would write noise. Returns why the
+// layout contradicts `coding`, or "".
+std::string codingMismatch(const audio::WadyHeader& header, std::span<const uint8_t> bytes, audio::WadyCoding coding) {
+  if (coding == audio::WadyCoding::Stream) {
+    const bool fits = uint64_t{header.decodedSize} == 2 * uint64_t{header.dataLength} && header.multiplier != 0;
+    return fits ? "" : "it is not stream-coded (its header does not give one code byte per sample); try --coding block";
+  }
+  const std::span<const uint8_t> data = bytes.subspan(audio::kWadyHeaderSize);
+  const uint64_t end = channelBlocksEnd(data, header.waveFormat.channels);
+  return end != 0 && end <= data.size()
+             ? ""
+             : "it is not block-coded (its data holds no channel blocks that fit the file); try --coding stream";
+}
+
 int runDecode(Args args) {
   const std::string command = "wady decode";
   auto parsed = parseArgs(args, {{"--coding"}}, command);
@@ -146,10 +177,14 @@ int runDecode(Args args) {
   if (!coding) return usageError(command, "--coding block|stream is required");
   if (parsed->positional.size() != 2) return usageError(command, "expected IN and OUT.wav");
   const fs::path in = parsed->positional[0];
-  const auto bytes = persist::readWholeFile(in);
-  if (!bytes) return fail("cannot read " + in.string());
+  std::string readError;
+  const auto bytes = persist::readWholeFile(in, UINTMAX_MAX, &readError);
+  if (!bytes) return fail(readError);
   const auto header = audio::parseWadyHeader(*bytes);
   if (!header) return fail(in.string() + ": not a WADY file");
+  if (std::string mismatch = codingMismatch(*header, *bytes, *coding); !mismatch.empty()) {
+    return fail(in.string() + ": " + mismatch);
+  }
   auto decoded = audio::decodeWadyFile(*bytes, *coding);
   if (!decoded) return fail(in.string() + ": the channel count is neither 1 nor 2");
   audio::PcmAudio pcm;

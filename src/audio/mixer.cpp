@@ -26,7 +26,10 @@ int32_t gainForVolume(int volume) {
 }
 
 void Mixer::play(int channel, PcmAudio buffer, bool loop, int volume) {
-  if (!validChannel(channel) || (buffer.channels != 1 && buffer.channels != 2) || buffer.sampleRate == 0) return;
+  if (!validChannel(channel) || (buffer.channels != 1 && buffer.channels != 2) ||
+      !plausibleSampleRate(buffer.sampleRate)) {
+    return;
+  }
   std::lock_guard lock(mutex_);
   Channel& c = channels_[static_cast<size_t>(channel)];
   c.buffer = std::move(buffer);

@@ -18,6 +18,12 @@ namespace tavrin::audio {
 
 inline constexpr int kMixerChannels = 8;
 inline constexpr int kDeviceRate = 22050;
+
+// The sample rates a sound file can really have (telephone quality to studio masters); a header with
+// any other rate is damaged, and its value would otherwise size buffers (a second of sound).
+inline constexpr uint32_t kMinSampleRate = 1000;
+inline constexpr uint32_t kMaxSampleRate = 192000;
+inline constexpr bool plausibleSampleRate(uint32_t rate) { return rate >= kMinSampleRate && rate <= kMaxSampleRate; }
 inline constexpr int kSilentVolume = -10000;
 
 // Gain for a volume in hundredths of a decibel as a 16.16 fixed-point factor (0 dB = 65536 exactly).

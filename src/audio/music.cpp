@@ -70,7 +70,9 @@ void MusicPlayer::fadeOutMusic() {
 
 bool MusicPlayer::startStream(std::vector<uint8_t> file, Source source) {
   std::optional<WadyHeader> header = parseWadyHeader(file);
-  if (!header || (header->channels != 1 && header->channels != 2) || header->sampleRate == 0) return false;
+  if (!header || (header->channels != 1 && header->channels != 2) || !plausibleSampleRate(header->sampleRate)) {
+    return false;
+  }
   file_ = std::move(file);
   header_ = *header;
   source_ = source;

@@ -120,7 +120,7 @@ ArchiveImage buildArchiveImage(std::span<const ArchiveInput> entries, Layout lay
 std::string writeArchive(const std::filesystem::path& path, std::span<const ArchiveInput> entries, Layout layout,
                          std::optional<int32_t> nameLength) {
   ArchiveImage image = buildArchiveImage(entries, layout, nameLength);
-  if (!image.ok()) return image.error;
+  if (!image.ok()) return path.string() + ": " + image.error;
   std::string error;
   return persist::writeFileAtomic(path, image.bytes, &error) ? std::string() : error;
 }

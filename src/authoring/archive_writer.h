@@ -32,7 +32,7 @@ ArchiveImage buildArchiveImage(std::span<const ArchiveInput> entries, resources:
                                std::optional<int32_t> nameLength = std::nullopt);
 
 // Builds the image and writes it to `path` through a temporary file renamed over the old one.
-// Returns an empty string on success, otherwise the reason.
+// Returns an empty string on success, otherwise "PATH: REASON".
 std::string writeArchive(const std::filesystem::path& path, std::span<const ArchiveInput> entries,
                          resources::Layout layout, std::optional<int32_t> nameLength = std::nullopt);
 

@@ -1,6 +1,8 @@
 #include "authoring/lint.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -11,9 +13,12 @@
 #include "graphics/scene.h"
 #include "script/command_args.h"
 #include "script/command_table.h"
+#include "script/expression.h"
 #include "script/script_state.h"
 #include "script/script_store.h"
 #include "base/encoding.h"
+#include "text/message_reader.h"
+#include "text/text_page.h"
 
 namespace tavrin::authoring {
 namespace {
@@ -356,6 +361,87 @@ void checkCommandLine(Context& ctx, std::string_view line) {
 
 // ---- whole-script checks ----
 
+// The rows a page of text needs, placed by the engine's own rules, read straight down the script: a row the
+// layout does not show is drawn outside the window. Where reading may arrive from elsewhere (a label, a
+// case of a list) the rows above are unknown, so that page is not judged.
+class PageRows {
+ public:
+  explicit PageRows(Context& ctx) : ctx_(ctx) {}
+
+  void line(size_t i, std::string_view line) {
+    line_ = static_cast<int>(i + 1);
+    if (line.empty()) return nextRow();
+    switch (line[0]) {
+      case '\\': case '~': case '+': return newPage();
+      case '*': case '@': return command(line);
+      case ':': case '{': unknown_ = true; return;
+      case '=': case '!': case ';': case '}': return;
+      case '>': return message(line.substr(1), true);
+      default: return message(line, false);
+    }
+  }
+
+ private:
+  void newPage() {
+    page_.clear();
+    largeText_ = false;
+    reported_ = unknown_ = false;
+  }
+  void nextRow() {
+    page_.cursorCol = 0;
+    ++page_.cursorRow;
+  }
+  void command(std::string_view line) {
+    if (script::matchCommand(line) != script::kCmdMode) return;
+    novel_ = script::parseDecimal(script::commandArgument(line, script::kCmdMode)) != 0;
+    newPage();
+  }
+  void place(std::span<const uint8_t> bytes, bool nameLine) {
+    const text::TextLayout layout = novel_ ? text::novelLayout() : text::windowLayout(422);
+    const text::Placement placed = text::placeChar(page_, layout, bytes, nameLine, largeText_, 0);
+    if (placed.row < layout.rows || reported_ || unknown_) return;
+    reported_ = true;
+    ctx_.report(line_, "the page needs more than the " + std::to_string(layout.rows) + " rows the " +
+                           (novel_ ? "screen" : "window") + " shows: row " + std::to_string(placed.row + 1) +
+                           " is drawn outside it");
+  }
+  // Mark-up is skipped; [1] and [2] switch large text; the page marks end the line.
+  void message(std::string_view text, bool nameLine) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+      if (text[i] == '[') {
+        const size_t close = text.find(']', i);
+        const std::string_view body = text.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
+        if (body == "1" || body == "2") largeText_ = body == "2";
+        i = close == std::string_view::npos ? text.size() : close + 1;
+        continue;
+      }
+      if (text[i] == '%') {
+        i = text.find_first_not_of("0123456789", i + 1);
+        if (i == std::string_view::npos) break;
+        continue;
+      }
+      const size_t n = text::isShiftJisLeadByte(bytes[i]) && i + 1 < text.size() ? 2 : 1;
+      const uint32_t code = n == 2 ? uint32_t{bytes[i]} << 8 | bytes[i + 1] : bytes[i];
+      if (code == text::kPageWaitMark || code == text::kNewPageMark) return newPage();
+      if (code == text::kInPageWaitMark) break;
+      place(std::span(bytes + i, n), nameLine);
+      i += n;
+    }
+    nextRow();
+  }
+
+  Context& ctx_;
+  text::TextPage page_;
+  bool novel_ = false, largeText_ = false, reported_ = false, unknown_ = false;
+  int line_ = 0;
+};
+
+void checkPageRows(Context& ctx) {
+  PageRows rows(ctx);
+  for (size_t i = 0; i < ctx.lines.size(); ++i) rows.line(i, asRead(ctx.lines[i]));
+}
+
 void checkShiftJis(Context& ctx) {
   for (size_t i = 0; i < ctx.lines.size(); ++i) {
     if (!text::convert(ctx.lines[i], text::CodePage::ShiftJis, text::CodePage::Utf8)) {
@@ -441,10 +527,103 @@ void checkDuplicateLabels(Context& ctx) {
   }
 }
 
+// ---- mark-up and lists ----
+
+// A decimal number with blanks around it, as a script author means one; nullopt for anything else.
+std::optional<int32_t> plainNumber(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The tags whose argument is a number: [col N] takes 0-7, [wait N] and [delay N] a count of ticks.
+void checkTag(Context& ctx, int line, std::string_view body) {
+  struct NumberTag {
+    std::string_view name;
+    int32_t low, high;
+    const char* meaning;
+  };
+  static constexpr NumberTag kTags[] = {{"col", 0, 7, "a colour 0-7"},
+                                        {"wait", 0, INT32_MAX, "a number of ticks"},
+                                        {"delay", 0, INT32_MAX, "a number of ticks"}};
+  for (const NumberTag& tag : kTags) {
+    if (!body.starts_with(tag.name)) continue;
+    const std::optional<int32_t> n = plainNumber(body.substr(tag.name.size()));
+    if (!n || *n < tag.low || *n > tag.high) {
+      ctx.report(line, "mark-up " + shown("[" + std::string(body) + "]") + " needs " + tag.meaning);
+    }
+    return;
+  }
+}
+
+// Mark-up in message lines, read character by character (a trail byte may equal '[').
+void checkMarkup(Context& ctx) {
+  for (size_t i = 0; i < ctx.lines.size(); ++i) {
+    const std::string_view line = asRead(ctx.lines[i]);
+    if (line.empty() || std::string_view("*@!:;{}\\~+=").find(line[0]) != std::string_view::npos) continue;
+    for (size_t pos = 0; pos < line.size();) {
+      if (text::isShiftJisLeadByte(static_cast<uint8_t>(line[pos]))) {
+        pos += 2;
+      } else if (line[pos] == '[') {
+        const size_t close = line.find(']', pos);
+        checkTag(ctx, static_cast<int>(i + 1), line.substr(pos + 1, close == std::string_view::npos ? 0 : close - pos - 1));
+        pos = close == std::string_view::npos ? line.size() : close + 1;
+      } else {
+        ++pos;
+      }
+    }
+  }
+}
+
+// A condition that names no variable has the same value on every run.
+bool neverTrue(std::string_view condition) {
+  const bool constant = std::none_of(condition.begin(), condition.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+  if (!constant) return false;
+  static script::VariableTable vars;
+  static script::Random random;
+  return !script::test(condition, {vars, random, {}});
+}
+
+// Whether a case of a select list can ever show: a string slot may; a text must be 1-63 bytes and its
+// condition not constantly false.
+bool caseCanShow(std::string_view body) {
+  if (body.starts_with("$")) return true;
+  if (body.starts_with("(")) {
+    const size_t close = body.find(')');
+    if (close == std::string_view::npos || neverTrue(body.substr(0, close + 1))) return false;
+    body.remove_prefix(close + 1);
+  }
+  return !body.empty() && body.size() <= 63;
+}
+
+void checkSelects(Context& ctx) {
+  for (size_t i = 0; i < ctx.lines.size(); ++i) {
+    const std::string_view line = asRead(ctx.lines[i]);
+    if (line.empty() || (line[0] != '*' && line[0] != '@') || script::matchCommand(line) != script::kCmdSelect) continue;
+    int cases = 0, showable = 0;
+    for (size_t j = i + 1; j < ctx.lines.size() && !ctx.lines[j].starts_with("}"); ++j) {
+      if (!ctx.lines[j].starts_with("{") || startsNamedBlock(ctx.lines[j], '{')) continue;
+      ++cases;
+      showable += caseCanShow(asRead(ctx.lines[j]).substr(1)) ? 1 : 0;
+    }
+    if (cases > 0 && showable == 0) {
+      ctx.report(static_cast<int>(i + 1), "no case of this select can show (each is empty, over 63 bytes or has a "
+                                          "condition that is never true): nothing can be chosen");
+    }
+  }
+}
+
 using ScriptCheck = void (*)(Context&);
 
-constexpr ScriptCheck kRunScriptChecks[] = {checkShiftJis,   checkLineLengths, checkCommands,
-                                            checkCaseLists,  checkNamedBlocks, checkDuplicateLabels};
+constexpr ScriptCheck kRunScriptChecks[] = {checkShiftJis,        checkLineLengths, checkCommands,
+                                            checkCaseLists,       checkNamedBlocks, checkDuplicateLabels,
+                                            checkPageRows,        checkMarkup,      checkSelects};
 constexpr ScriptCheck kDataScriptChecks[] = {checkShiftJis, checkLineLengths};
 
 bool isDataScript(const std::string& key) {

@@ -1,5 +1,8 @@
 #include "authoring/script_codec.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "script/script_state.h"
 #include "script/script_store.h"
 #include "base/encoding.h"
@@ -44,6 +47,42 @@ std::string lineError(size_t index, const std::string& what) {
   return "line " + std::to_string(index + 1) + ": " + what;
 }
 
+size_t utf8Length(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  return (lead & 0xF8) == 0xF0 ? 4 : 1;
+}
+
+bool validUtf8(std::string_view c) {
+  const auto lead = static_cast<uint8_t>(c[0]);
+  if (lead < 0x80) return true;
+  if (c.size() == 1 || lead < 0xC2 || lead > 0xF4) return false;
+  return std::all_of(c.begin() + 1, c.end(), [](char b) { return (static_cast<uint8_t>(b) & 0xC0) == 0x80; });
+}
+
+uint32_t codePoint(std::string_view c) {
+  if (c.size() == 1) return static_cast<uint8_t>(c[0]);
+  uint32_t value = static_cast<uint8_t>(c[0]) & (0xFF >> (c.size() + 1));
+  for (size_t i = 1; i < c.size(); ++i) value = value << 6 | (static_cast<uint8_t>(c[i]) & 0x3F);
+  return value;
+}
+
+// Which character of a line cannot be stored, and where: "column C: U+XXXX 'c' has no Shift-JIS form".
+std::string firstUnstorable(std::string_view line) {
+  size_t column = 1;
+  for (size_t pos = 0; pos < line.size(); ++column) {
+    const std::string_view c = line.substr(pos, utf8Length(static_cast<uint8_t>(line[pos])));
+    pos += c.size();
+    char where[48];
+    std::snprintf(where, sizeof where, "column %zu: U+%04X", column, codePoint(c));
+    if (c == std::string_view("\0", 1)) return std::string(where) + " (NUL) would end the line in the stored form";
+    if (!validUtf8(c)) return "column " + std::to_string(column) + ": bytes that are not UTF-8";
+    if (!text::utf8ToSjis(replaceTwins(c))) return std::string(where) + " '" + std::string(c) + "' has no Shift-JIS form";
+  }
+  return "";
+}
+
 }  // namespace
 
 EncodedScript encodeScript(std::string_view utf8) {
@@ -51,8 +90,9 @@ EncodedScript encodeScript(std::string_view utf8) {
   std::vector<std::string_view> lines = splitLines(utf8);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::optional<std::string> sjis = text::utf8ToSjis(replaceTwins(lines[i]));
-    if (!sjis) {
-      result.error = lineError(i, "a character has no Shift-JIS form");
+    if (!sjis || lines[i].find('\0') != std::string_view::npos) {
+      const std::string unstorable = firstUnstorable(lines[i]);
+      result.error = lineError(i, unstorable.empty() ? "a character has no Shift-JIS form" : unstorable);
       return result;
     }
     if (sjis->size() + 1 > static_cast<size_t>(script::kLineBufferSize)) {

@@ -18,10 +18,13 @@ void startFrameClock(platform::Host& host, FrameClock& clock);
 // Processes pending window messages, then sleeps to the end of the current period of `periodMs` and returns
 // how many periods have passed since frameStart (at least 1); frameStart advances by that many periods.
 // The caller advances its animation by the result, so a slow machine skips frames instead of slowing down.
-// A period of 0 counts as 1 ms.
+// A period of 0 counts as 1 ms. When the host's run is ending it returns kStopFrames at once: more frames
+// than any effect has, so every paced loop reaches its end (small enough that callers' multiples fit an int).
+inline constexpr uint32_t kStopFrames = 1u << 16;
 uint32_t nextFrame(platform::Host& host, FrameClock& clock, uint32_t periodMs);
 
-// Sleeps until the host's tick count reaches `tick` (not at all when it has passed), then processes pending
+// Sleeps until the host's tick count reaches `tick` (not at all when it has passed or the run is ending),
+// then processes pending
 // window messages. Steps paced this way take their deadline (now + period) when they start.
 void waitUntil(platform::Host& host, uint32_t tick);
 

@@ -29,6 +29,19 @@ void errorExit(j_common_ptr cinfo) {
 
 void keepQuiet(j_common_ptr) {}  // warnings and traces would go to stderr
 
+// Every scan of a progressive picture passes over all of its coefficients again. Encoders write about
+// ten (libjpeg's standard progression writes 10 for colour); a file of thousands of tiny scans costs
+// minutes of work for nothing, so past 64 the picture counts as damaged.
+constexpr int kMaxScans = 64;
+
+void limitScans(j_common_ptr cinfo) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (!cinfo->is_decompressor || decompress->input_scan_number <= kMaxScans) return;
+  auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+  std::snprintf(manager->message, sizeof manager->message, "more than %d scans", kMaxScans);
+  std::longjmp(manager->jump, 1);
+}
+
 struct Shape {
   int width = 0;
   int height = 0;
@@ -71,6 +84,9 @@ bool decodeJpeg(std::span<const uint8_t> data, Surface& target, std::vector<uint
   errors.base.output_message = keepQuiet;
   errors.message[0] = '\0';
   jpeg_create_decompress(&cinfo);
+  jpeg_progress_mgr progress{};
+  progress.progress_monitor = limitScans;
+  cinfo.progress = &progress;
   Shape shape;
   const bool ok = runDecoder(cinfo, errors, data, scratch, shape);
   jpeg_destroy_decompress(&cinfo);

@@ -1,5 +1,6 @@
 #include "persist/settings_mirror.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tavrin::persist {
@@ -54,7 +55,8 @@ void readRuntimeSettings(const SettingsStore& store, const StartupGeometry& g, S
     m.volume[static_cast<size_t>(i)] = store.readInt(s, indexed("Vol", i + 1), defaults.volume[static_cast<size_t>(i)]);
   }
   m.fontAa = store.readInt(s, "FONTAA", 1);
-  m.fontSize = store.readInt(s, "FONTSIZE", 19);
+  // Points; clamped where it enters so the conversion to pixels cannot overflow.
+  m.fontSize = std::clamp(store.readInt(s, "FONTSIZE", 19), kMinFontSize, kMaxFontSize);
   m.fontBold = store.readInt(s, "FONTBOLD", 0);
   m.playerName = store.readString(s, "PlayerName", g.names.familyName);
   m.playerName2 = store.readString(s, "PlayerName2", g.names.givenName);

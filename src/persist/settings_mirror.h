@@ -25,6 +25,10 @@ struct DefaultNames {
 DefaultNames readDefaultNames(const SettingsStore& gameInfo);
 inline constexpr std::string_view kDefaultFontName = "ＭＳ ゴシック";
 
+// The font sizes (points) a settings file may choose; others are clamped to these.
+inline constexpr int32_t kMinFontSize = 1;
+inline constexpr int32_t kMaxFontSize = 200;
+
 struct SettingsMirror {
   std::string cdDir;         // "CDDir"
   std::string gameDir;       // "GameDir"
@@ -37,7 +41,7 @@ struct SettingsMirror {
   std::array<int32_t, 5> se{1, 1, 1, 1, 1};
   std::array<int32_t, 5> seLevel{};
   std::array<int32_t, 4> volume{0, 0, -1200, -800};  // Vol1 … Vol4
-  int32_t fontAa = 1, fontSize = 19, fontBold = 0;
+  int32_t fontAa = 1, fontSize = 19, fontBold = 0;  // fontSize within kMinFontSize–kMaxFontSize
   std::string playerName, playerName2;  // UTF-8
   std::array<int32_t, 10> globalValues{};  // GV00 … GV09
   int32_t textBgRed = 66, textBgGreen = 62, textBgBlue = 249, textBgAlpha = 170;

@@ -34,6 +34,8 @@ namespace {
 constexpr uintmax_t kMaxFileBytes = 16u << 20;
 constexpr std::string_view kBlanks = " \t\r";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 enum class Field { Section, Name, Value };
@@ -165,12 +167,21 @@ std::optional<int32_t> parseDecimal(std::string_view text) {
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
-  if (auto bytes = readWholeFile(file_, kMaxFileBytes)) {
-    parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (auto bytes = readWholeFile(file_, kMaxFileBytes, &loadError_)) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (text.starts_with(kUtf16LeBom) || text.starts_with(kUtf16BeBom)) {
+      // Read as UTF-8 it would hold nothing, and the first write would empty it: left as it is.
+      loadError_ = file_.string() + ": UTF-16 text; settings files are UTF-8";
+      loadFailed_ = true;
+      return;
+    }
+    parse(text);
+    loadError_.clear();
     return;
   }
   std::error_code ec;
   loadFailed_ = fs::status(file_, ec).type() != fs::file_type::not_found;
+  if (!loadFailed_) loadError_.clear();
 }
 
 bool SettingsStore::has(std::string_view section, std::string_view name) const {
@@ -217,6 +228,7 @@ std::string SettingsStore::serialize() const {
 
 void SettingsStore::parse(std::string_view text) {
   sections_.clear();
+  sectionIndex_.clear();
   if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
   std::optional<std::string> current;
   while (!text.empty()) {
@@ -229,11 +241,10 @@ void SettingsStore::parse(std::string_view text) {
   }
 }
 
+// Names are looked up by their folded form, so a file of any size loads in linear time.
 SettingsStore::Section* SettingsStore::findSection(std::string_view name) {
-  for (Section& section : sections_) {
-    if (text::equalsFolded(section.name, name)) return &section;
-  }
-  return nullptr;
+  auto it = sectionIndex_.find(text::foldUpper(name));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 const SettingsStore::Section* SettingsStore::findSection(std::string_view name) const {
@@ -243,26 +254,29 @@ const SettingsStore::Section* SettingsStore::findSection(std::string_view name) 
 const SettingsStore::Value* SettingsStore::findValue(std::string_view section, std::string_view name) const {
   const Section* found = findSection(section);
   if (found == nullptr) return nullptr;
-  for (const Value& value : found->values) {
-    if (text::equalsFolded(value.name, name)) return &value;
-  }
-  return nullptr;
+  auto it = found->index.find(text::foldUpper(name));
+  return it == found->index.end() ? nullptr : &found->values[it->second];
 }
 
 // Sections exist only while they hold a value, so an empty one never reaches the file.
 void SettingsStore::put(std::string_view section, std::string_view name, std::string_view value) {
   Section* target = findSection(section);
-  if (target == nullptr) target = &sections_.emplace_back(Section{std::string(section), {}});
-  for (Value& existing : target->values) {
-    if (text::equalsFolded(existing.name, name)) {
-      existing.text = value;
-      return;
-    }
+  if (target == nullptr) {
+    sectionIndex_.emplace(text::foldUpper(section), sections_.size());
+    target = &sections_.emplace_back(Section{std::string(section), {}, {}});
+  }
+  auto [it, added] = target->index.emplace(text::foldUpper(name), target->values.size());
+  if (!added) {
+    target->values[it->second].text = value;
+    return;
   }
   target->values.push_back(Value{std::string(name), std::string(value)});
 }
 
 // A file that exists but could not be read is never replaced, so the player's settings are not lost.
-bool SettingsStore::save() const { return !loadFailed_ && writeFileAtomic(file_, serialize()); }
+// A settings file that is a link (kept elsewhere by a dotfile manager) is written where it points.
+bool SettingsStore::save() const {
+  return !loadFailed_ && !inMemoryOnly_ && writeFileAtomic(file_, serialize(), nullptr, /*throughLink=*/true);
+}
 
 }  // namespace tavrin::persist

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tavrin::persist {
@@ -20,6 +21,11 @@ class SettingsStore {
 
 
   const std::filesystem::path& path() const { return file_; }
+  // Why the file could not be loaded ("PATH: REASON"), or "" when it loaded or does not exist.
+  const std::string& loadError() const { return loadError_; }
+
+  // From now on writes stay in memory (for a run whose settings folder cannot be written).
+  void keepInMemory() { inMemoryOnly_ = true; }
 
   // Values are UTF-8 text.
   bool has(std::string_view section, std::string_view name) const;
@@ -46,6 +52,7 @@ class SettingsStore {
   struct Section {
     std::string name;
     std::vector<Value> values;
+    std::unordered_map<std::string, size_t> index;  // folded name -> position in values
   };
   Section* findSection(std::string_view name);
   const Section* findSection(std::string_view name) const;
@@ -55,7 +62,10 @@ class SettingsStore {
 
   std::filesystem::path file_;
   std::vector<Section> sections_;
+  std::unordered_map<std::string, size_t> sectionIndex_;  // folded name -> position in sections_
   bool loadFailed_ = false;
+  bool inMemoryOnly_ = false;
+  std::string loadError_;
 };
 
 }  // namespace tavrin::persist

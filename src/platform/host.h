@@ -141,6 +141,12 @@ class Host {
   // The runner uses it for timed screenshots and the run limit, which must also fire inside long effects.
   void setClockObserver(std::function<void(uint32_t)> observer) { clockObserver_ = std::move(observer); }
 
+  // The run is ending (its time limit, a signal): from now on waits return at once, effects jump to
+  // their end, message boxes answer Cancel and the interpreter ends its step, so the main loop regains
+  // control wherever the engine was.
+  void requestStop() { stopRequested_ = true; }
+  bool stopRequested() const { return stopRequested_; }
+
  protected:
   void clockAdvanced(uint32_t now) {
     if (clockObserver_) clockObserver_(now);
@@ -148,6 +154,7 @@ class Host {
 
  private:
   std::function<void(uint32_t)> clockObserver_;
+  bool stopRequested_ = false;
 };
 
 // Holds a named lock for the life of the process, so that a second copy of the engine can refuse to start.
@@ -156,7 +163,12 @@ class InstanceLock {
   virtual ~InstanceLock() = default;
 };
 
-// Takes the lock `name` inside directory `dir` (created when missing). nullptr when another process holds it.
-std::unique_ptr<InstanceLock> acquireInstanceLock(const std::string& dir, const std::string& name);
+// Why no lock was taken: another process holds it, or the lock file cannot be made at all (a read-only
+// folder), in which case `error` says why ("PATH: REASON").
+enum class LockFailure { None, HeldByAnother, Unavailable };
+
+// Takes the lock `name` inside directory `dir` (created when missing). nullptr when it cannot be taken.
+std::unique_ptr<InstanceLock> acquireInstanceLock(const std::string& dir, const std::string& name,
+                                                  LockFailure* failure = nullptr, std::string* error = nullptr);
 
 }  // namespace tavrin::platform

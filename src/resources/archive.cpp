@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/encoding.h"
+#include "platform/files/file_io.h"
 
 namespace tavrin::resources {
 namespace {
@@ -43,12 +44,17 @@ std::optional<TableShape> readShape(std::span<const uint8_t> head, uint64_t file
     error = "negative entry count " + std::to_string(shape.entryCount);
     return std::nullopt;
   }
-  if (shape.nameLength < 1) {  // a field must at least hold the NUL that ends its name
-    error = "name width " + std::to_string(shape.nameLength) + " is not positive";
+  if (shape.nameLength < 1 || shape.nameLength > kMaxNameLength) {  // at least the NUL that ends a name
+    error = "name width " + std::to_string(shape.nameLength) + " is outside 1-" + std::to_string(kMaxNameLength);
     return std::nullopt;
   }
   const uint64_t record = static_cast<uint64_t>(shape.nameLength) + kRecordTail;
   shape.tableEnd = header + static_cast<uint64_t>(shape.entryCount) * record;
+  if (shape.tableEnd > kMaxTableBytes) {
+    error = "table of " + std::to_string(shape.entryCount) + " entries needs " + std::to_string(shape.tableEnd) +
+            " bytes, more than any archive's table (" + std::to_string(kMaxTableBytes) + ")";
+    return std::nullopt;
+  }
   if (shape.tableEnd > fileSize) {
     error = "table of " + std::to_string(shape.entryCount) + " entries needs " + std::to_string(shape.tableEnd) +
             " bytes but the file has " + std::to_string(fileSize);
@@ -81,6 +87,7 @@ std::unique_ptr<std::ifstream> openAtEntry(const Archive& archive, int index) {
   const int64_t offset = archive.offsets[index];
   const int64_t size = archive.sizes[index];
   if (offset < 0 || size < 0) return nullptr;
+  if (!platform::ReadOnlyFile::open(archive.fileName)) return nullptr;  // a FIFO would block the stream's open
   auto file = std::make_unique<std::ifstream>(archive.fileName, std::ios::binary);
   if (!*file) return nullptr;
   file->seekg(0, std::ios::end);
@@ -131,22 +138,24 @@ Archive parseArchiveIndex(std::span<const uint8_t> head, uint64_t fileSize, Layo
 }
 
 Archive loadArchiveIndex(const std::filesystem::path& path, Layout layout) {
-  Archive archive = emptyArchive(layout, ArchiveStatus::Missing, "cannot open the file");
-  if (std::ifstream file(path, std::ios::binary); file) {
-    file.seekg(0, std::ios::end);
-    const std::streamoff end = file.tellg();
-    const uint64_t fileSize = end > 0 ? static_cast<uint64_t>(end) : 0;
+  std::string openError;
+  std::optional<platform::ReadOnlyFile> file = platform::ReadOnlyFile::open(path, &openError);
+  Archive archive;
+  if (!file) {
+    std::error_code ec;
+    const bool missing = std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
+    archive = emptyArchive(layout, missing ? ArchiveStatus::Missing : ArchiveStatus::Unreadable, openError);
+  } else {
+    const uint64_t fileSize = file->size();
     std::vector<uint8_t> head(static_cast<size_t>(std::min(headerSize(layout), fileSize)));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    bool read = file->readAt(0, head);
     std::string error;
-    // The table's size is checked against the file before a buffer that large is allocated.
-    if (auto shape = readShape(head, fileSize, layout, error); shape && file) {
+    // The table's size is checked against the file and the table limit before a buffer that large exists.
+    if (auto shape = readShape(head, fileSize, layout, error); shape && read) {
       head.resize(static_cast<size_t>(shape->tableEnd));
-      file.seekg(0);
-      file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+      read = file->readAt(0, head);
     }
-    archive = file ? parseArchiveIndex(head, fileSize, layout)
+    archive = read ? parseArchiveIndex(head, fileSize, layout)
                    : emptyArchive(layout, ArchiveStatus::Corrupt, "the table cannot be read");
   }
   archive.fileName = path;
@@ -164,13 +173,17 @@ ArchiveEntry entryAt(const Archive& archive, int index) {
   return {archive.names[index], archive.offsets[index], archive.sizes[index]};
 }
 
-bool readEntry(const Archive& archive, int index, std::vector<uint8_t>& buffer) {
+bool readEntry(const Archive& archive, int index, std::vector<uint8_t>& buffer, uint64_t maxBytes) {
   buffer.clear();
-  std::unique_ptr<std::ifstream> file = openAtEntry(archive, index);
-  if (!file) return false;
-  buffer.resize(static_cast<size_t>(archive.sizes[index]));
-  file->read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-  if (file->gcount() != static_cast<std::streamsize>(buffer.size())) {
+  if (!validIndex(archive, index)) return false;
+  const int64_t offset = archive.offsets[index];
+  const int64_t size = archive.sizes[index];
+  if (offset < 0 || size < 0 || static_cast<uint64_t>(size) > maxBytes) return false;
+  std::optional<platform::ReadOnlyFile> file = platform::ReadOnlyFile::open(archive.fileName);
+  // The range is checked against the file as it is now before the buffer is sized.
+  if (!file || static_cast<uint64_t>(offset + size) > file->size()) return false;
+  buffer.resize(static_cast<size_t>(size));
+  if (!file->readAt(static_cast<uint64_t>(offset), buffer)) {
     buffer.clear();
     return false;
   }

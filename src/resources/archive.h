@@ -22,15 +22,21 @@ struct ArchiveEntry {
   int32_t size = 0;
 };
 
-// Why an index is empty: the tools must tell a missing archive from a damaged one.
-enum class ArchiveStatus { Ok, Missing, Corrupt };
+// Why an index is empty: the tools must tell a missing archive from an unreadable or a damaged one.
+// Unreadable: the file exists but cannot be opened or is not a regular file (a directory, device or FIFO).
+enum class ArchiveStatus { Ok, Missing, Unreadable, Corrupt };
+
+// Bounds on what a table may declare, so a damaged or hostile header never decides a huge allocation:
+// real archives hold thousands of entries with names of 16 to a few dozen bytes.
+inline constexpr int32_t kMaxNameLength = 4096;
+inline constexpr uint64_t kMaxTableBytes = uint64_t{64} << 20;
 
 // One archive's in-memory index. Empty (no entries) when the file is missing or its table is corrupt.
 struct Archive {
   std::filesystem::path fileName;  // full path of the archive file
   Layout layout = Layout::G;
   ArchiveStatus status = ArchiveStatus::Missing;
-  std::string error;  // what went wrong when status is not Ok
+  std::string error;  // what went wrong when status is not Ok (Unreadable: "PATH: REASON")
   std::vector<std::string> names;  // folded to upper case, table order
   std::vector<std::string> storedNames;  // as written in the table, for the tools that list and extract
   std::vector<int32_t> offsets;
@@ -50,8 +56,8 @@ int findEntry(const Archive& archive, std::string_view name);
 // The entry at `index` (name folded), or an empty entry when the index is out of range.
 ArchiveEntry entryAt(const Archive& archive, int index);
 // Reads an entry's bytes by reopening the archive file. False (buffer emptied) when the file cannot be
-// read or the entry lies outside it.
-bool readEntry(const Archive& archive, int index, std::vector<uint8_t>& buffer);
+// read, the entry lies outside it or is larger than `maxBytes`.
+bool readEntry(const Archive& archive, int index, std::vector<uint8_t>& buffer, uint64_t maxBytes = UINT64_MAX);
 // A stream on the archive file positioned at the entry's offset, or nullptr.
 std::unique_ptr<std::istream> openEntryStream(const Archive& archive, int index);
 

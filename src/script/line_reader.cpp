@@ -96,7 +96,7 @@ void step(ScriptState& state, LineHandlers& handlers) {
   // A jump back to an earlier label with nothing that waits in between would otherwise hold the step
   // forever; ending the step after this many lines keeps the window responsive and reading goes on
   // at the next tick.
-  for (int lines = 0; lines < kMaxLinesPerStep; ++lines) {
+  for (int lines = 0; lines < kMaxLinesPerStep && !handlers.runEnding(); ++lines) {
     state.nameLine = false;
     state.lineStart = state.readPos;
     state.linePos = 0;

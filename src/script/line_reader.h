@@ -25,6 +25,8 @@ class LineHandlers {
   virtual bool typeMessage() = 0;
   // Reading reached the end of a called script (callDepth > 0): return to the caller.
   virtual void returnFromCall() = 0;
+  // The run is ending: the step ends before the next line, so the main loop regains control.
+  virtual bool runEnding() const { return false; }
 };
 
 inline constexpr int kMaxLinesPerStep = 100000;

@@ -245,7 +245,7 @@ void Engine::blinkChosenBand(int index) {
     graphics::copyRect(host.windowContents(), c.listLeft, top, source, c.listLeft, top, c.plateWidth,
                        text::kChoicePitch);
     host.present();
-    while (!closed_ && host.ticks() - start < kBlinkPeriodMs * static_cast<uint32_t>(k + 1)) {
+    while (!closed_ && !host.stopRequested() && host.ticks() - start < kBlinkPeriodMs * static_cast<uint32_t>(k + 1)) {
       host.pumpEvents();
       host.sleep(1);
     }

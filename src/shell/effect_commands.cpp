@@ -68,6 +68,11 @@ struct ShakeArguments {
   int32_t type = 0, amplitude = 20, delay = 50;
 };
 
+// A shake moves the window by at most its amplitude, one move per `delay` ms: beyond a screen's width and
+// ten seconds per move the values mean nothing, and unbounded they overflow the frame arithmetic.
+constexpr int32_t kMaxShakeAmplitude = 4000;
+constexpr int32_t kMaxShakeDelayMs = 10000;
+
 // type[,amplitude[,delay]] at offset 7; the first comma counts up to offset 49, the second up to 50.
 ShakeArguments parseShakeArguments(std::string_view line) {
   auto commaUpTo = [&](size_t from, size_t last) {
@@ -83,6 +88,8 @@ ShakeArguments parseShakeArguments(std::string_view line) {
   a.amplitude = script::parseDecimal(line.substr(first + 1));
   const size_t second = commaUpTo(first + 1, 50);
   if (second != std::string_view::npos) a.delay = script::parseDecimal(line.substr(second + 1));
+  a.amplitude = std::clamp(a.amplitude, 0, kMaxShakeAmplitude);
+  a.delay = std::clamp(a.delay, 0, kMaxShakeDelayMs);
   return a;
 }
 

@@ -52,22 +52,39 @@ void Engine::initialiseEngine() {
   random.seed(options.seed.value_or(host.ticks()));
   shell.tempDir = options.tempDir;
   shell.soundDeviceAvailable = host.soundDeviceAvailable();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(options.gameDir / "zr_data.qar", ec)) {
+  archives = resources::loadArchiveSet(options.gameDir);
+  if (std::string problem = gameDataProblem(); !problem.empty()) {
     host.messageBox(text::sjisToUtf8(kMissingGameDataText), "Error!", platform::MessageIcon::Stop);
     shell.quitRequested = true;
-    if (startupProblem == StartupProblem::None) startupProblem = StartupProblem::MissingGameData;
+    if (startupProblem == StartupProblem::None) {
+      startupProblem = StartupProblem::MissingGameData;
+      startupProblemDetail = std::move(problem);
+    }
   }
   persist::readRuntimeSettings(settings, startupGeometry(), mirror);
   host.setWindowPosition(mirror.left, mirror.top);
   host.windowContents().fill(0, 0, 0);
-  archives = resources::loadArchiveSet(options.gameDir);
   loadSystemPictures();
   initText();
   resetTextState();
   game.log.clear();
   initialiseVariables();
   shell.firstTick = true;
+}
+
+// A game needs a readable zr_data.qar with an intact table and a script "main" in the script archives;
+// anything less is reported with the path and the reason, never played as a black screen.
+std::string Engine::gameDataProblem() const {
+  const resources::Archive& data = archives.data;
+  const std::string path = (data.fileName.empty() ? options.gameDir / "zr_data.qar" : data.fileName).string();
+  switch (data.status) {
+    case resources::ArchiveStatus::Missing: return path + ": No such file or directory";
+    case resources::ArchiveStatus::Unreadable: return data.error;
+    case resources::ArchiveStatus::Corrupt: return path + ": damaged archive (" + data.error + ")";
+    case resources::ArchiveStatus::Ok: break;
+  }
+  if (!resources::findScript(archives, "main")) return path + ": the game has no script \"main\"";
+  return "";
 }
 
 void Engine::initialiseVariables() {
@@ -271,6 +288,13 @@ void Engine::askDeferredClose() {
     shell.interpreterRunning = true;
   }
   shell.skipRequest = 0;
+}
+
+void Engine::shutdown() {
+  if (closed_) return;
+  saveGlobalData();
+  formDestroy();
+  closed_ = true;
 }
 
 void Engine::formDestroy() {

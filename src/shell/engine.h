@@ -136,6 +136,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   // Closes the main form: asks unless quitRequested. Returns whether it closed.
   bool close();
   bool formCloseQuery();
+  // Ends the run as an answered close does, without asking (SIGTERM, SIGINT, SIGHUP).
+  void shutdown();
   bool closed() const { return closed_; }
   // Nothing will happen without input: the script has ended, or it waits for the player with no
   // automatic advance or skipping to end the wait.
@@ -219,6 +221,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   script::Random random;
   ChoiceSurfaces choiceSurfaces;
   StartupProblem startupProblem = StartupProblem::None;
+  std::string startupProblemDetail;  // "PATH: REASON" for MissingGameData
   MenuBar menuBar;
   Overlays overlays;
 
@@ -229,6 +232,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   audio::MusicNumbers musicNumbers() { return {game.vars.s(3), game.vars.s(5)}; }
   void initialiseEngine();
   void initialiseVariables();
+  std::string gameDataProblem() const;
   void runFirstTick();
   // Returns whether the interpreter's turn came (no wait held).
   bool runGameTick();
@@ -247,6 +251,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void beginWait(int kind, bool closesLogLine) override;
   bool typeMessage() override;
   void returnFromCall() override;
+  bool runEnding() const override { return host.stopRequested(); }
 
   // text::MessageActions
   void graphicTag(std::string_view argument) override;

@@ -156,7 +156,7 @@ StepResult Engine::commandDirect(std::string_view line) {
     host.present();
   }
   shell.interpreterRunning = false;
-  while (!closed_ && ms > 0 && host.ticks() - start < static_cast<uint32_t>(ms)) {
+  while (!closed_ && !host.stopRequested() && ms > 0 && host.ticks() - start < static_cast<uint32_t>(ms)) {
     host.pumpEvents();
     host.sleep(1);
   }

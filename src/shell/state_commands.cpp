@@ -92,7 +92,7 @@ StepResult Engine::commandWaitVoiceEnd(std::string_view line) {
 // Blocks the engine: no ticks and no input while it sleeps.
 StepResult Engine::commandSleep(std::string_view line) {
   const int32_t ms = script::parseDecimal(argumentOf(line, script::kCmdSleep));
-  if (ms > 0) host.sleep(static_cast<uint32_t>(ms));
+  if (ms > 0 && !host.stopRequested()) host.sleep(static_cast<uint32_t>(ms));
   return StepResult::Continue;
 }
 

@@ -205,14 +205,18 @@ void prepareChar(GlyphRenderer& r, std::span<const uint8_t> bytes) {
   std::copy_n(bytes.begin(), length, r.plainBytes.begin());
 }
 
+// The plain method: the platform's text output, black at (+2, +2) and then the colour. Today's desktops
+// draw ordinary text with grey-level edges, so the font service's smooth output is used.
+void drawPlainChar(GlyphRenderer& r, graphics::Surface& surface, int x, int y) {
+  if (!r.fonts) return;
+  const std::string_view text(r.plainBytes.data());
+  const auto smooth = platform::TextSmoothing::Smooth;
+  r.fonts->drawText(surface, x + 2, y + 2, text, CodePage::ShiftJis, r.plainFont, {0, 0, 0}, smooth);
+  r.fonts->drawText(surface, x, y, text, CodePage::ShiftJis, r.plainFont, r.colour, smooth);
+}
+
 void drawPreparedChar(GlyphRenderer& r, graphics::Surface& surface, int x, int y) {
-  if (r.settings.fontAa != 0 && !r.isGaiji) {
-    if (!r.fonts) return;
-    const std::string_view text(r.plainBytes.data());
-    r.fonts->drawText(surface, x + 2, y + 2, text, CodePage::ShiftJis, r.plainFont, {0, 0, 0});
-    r.fonts->drawText(surface, x, y, text, CodePage::ShiftJis, r.plainFont, r.colour);
-    return;
-  }
+  if (r.settings.fontAa != 0 && !r.isGaiji) return drawPlainChar(r, surface, x, y);
   blendCell(r, surface, x + 1, y, r.shadowMask, r.blackPlate);
   blendCell(r, surface, x, y, r.glyphMask, r.colourPlate);
 }

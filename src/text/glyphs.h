@@ -125,6 +125,9 @@ void setTextColour(GlyphRenderer& r, int index);
 void prepareChar(GlyphRenderer& r, std::span<const uint8_t> bytes);
 // Draws the prepared character with its cell's top-left corner at (x, y), clipped to `surface`.
 void drawPreparedChar(GlyphRenderer& r, graphics::Surface& surface, int x, int y);
+// The plain method's drawing of the prepared character (grey-level edges, black at (+2, +2), then the
+// colour): the one place it draws.
+void drawPlainChar(GlyphRenderer& r, graphics::Surface& surface, int x, int y);
 // drawPreparedChar on the back surface, then the 32 × 35 rectangle at (x, y) copied to the window.
 void drawCharToScreen(GlyphRenderer& r, graphics::Surface& back, graphics::Surface& window, int x, int y);
 

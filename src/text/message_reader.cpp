@@ -9,9 +9,6 @@
 namespace tavrin::text {
 namespace {
 
-constexpr uint32_t kPageWaitMark = 0x81A5;  // ▼
-constexpr uint32_t kNewPageMark = 0x81A4;   // ▽
-constexpr uint32_t kInPageWaitMark = 0x81AC;  // 〓
 constexpr uint32_t kStringMark = 0x8190;    // ＄
 constexpr uint8_t kFullWidthDigitLead = 0x82, kFullWidthZero = 0x4F;
 constexpr std::array<uint32_t, 3> kUnlogged = {0x819F, 0x8198, 0x81E3};

@@ -14,6 +14,11 @@
 
 namespace tavrin::text {
 
+// Marks in a message line that act instead of being typed (Shift-JIS codes).
+inline constexpr uint32_t kPageWaitMark = 0x81A5;    // ▼ wait, then a new page
+inline constexpr uint32_t kNewPageMark = 0x81A4;     // ▽ a new page at once
+inline constexpr uint32_t kInPageWaitMark = 0x81AC;  // 〓 wait on the same page
+
 // What the reader asks of the rest of the engine.
 class MessageActions {
  public:

@@ -45,6 +45,31 @@ void redrawCharacters(TextWindowContext& c) {
   setTextColour(c.glyphs, savedColour);
 }
 
+// A character drawn (partly) below the panel: remember the area so the page's clearing restores it.
+void noteOutsidePanel(TextWindowPictures& p, int windowY, int x, int y, int width, int height) {
+  const int panelBottom = windowY + kPanelHeight;
+  if (y + height <= panelBottom) return;
+  const int top = std::max(y, panelBottom);
+  if (p.outsideRight <= p.outsideLeft) {
+    p.outsideLeft = x, p.outsideTop = top, p.outsideRight = x + width, p.outsideBottom = y + height;
+    return;
+  }
+  p.outsideLeft = std::min(p.outsideLeft, x), p.outsideTop = std::min(p.outsideTop, top);
+  p.outsideRight = std::max(p.outsideRight, x + width), p.outsideBottom = std::max(p.outsideBottom, y + height);
+}
+
+// The scene goes back where characters were drawn outside the panel.
+void restoreOutsidePanel(TextWindowContext& c) {
+  TextWindowPictures& p = c.pictures;
+  if (p.outsideRight <= p.outsideLeft) return;
+  const int w = p.outsideRight - p.outsideLeft, h = p.outsideBottom - p.outsideTop;
+  graphics::copyRect(c.surfaces.backSurface, p.outsideLeft, p.outsideTop, c.surfaces.sceneSurface, p.outsideLeft,
+                     p.outsideTop, w, h);
+  graphics::copyRect(c.screen, p.outsideLeft, p.outsideTop, c.surfaces.sceneSurface, p.outsideLeft, p.outsideTop, w,
+                     h);
+  p.outsideLeft = p.outsideTop = p.outsideRight = p.outsideBottom = 0;
+}
+
 void showPanel(TextWindowContext& c) {
   graphics::copySurface(c.surfaces.backSurface, c.pictures.panel, kPanelX, c.text.windowY);
   graphics::copySurface(c.screen, c.pictures.panel, kPanelX, c.text.windowY);
@@ -82,6 +107,7 @@ void redrawWindow(TextWindowContext& c) {
 void clearPage(TextWindowContext& c) {
   c.text.page.clear();
   c.text.largeText = false;
+  if (!c.novelMode) restoreOutsidePanel(c);
   if (c.novelMode) {
     graphics::darken(c.surfaces.sceneSurface, std::clamp(c.dimLevel, 0, 16) * 16, c.surfaces.backSurface);
     graphics::copySurface(c.screen, c.surfaces.backSurface);
@@ -108,6 +134,7 @@ Placement putChar(TextWindowContext& c, std::span<const uint8_t> bytes, bool nam
     // The plain method's large text is taller than a glyph cell: show all that was drawn.
     const int extent = std::max(kGlyphCellHeight, platform::pointsToPixels(c.glyphs.plainSize) + 2);
     graphics::copyRect(c.screen, x, y, c.surfaces.backSurface, x, y, std::max(kGlyphCellWidth, extent), extent);
+    if (layout.window) noteOutsidePanel(c.pictures, c.text.windowY, x, y, std::max(kGlyphCellWidth, extent), extent);
   }
   c.text.page.pageEmpty = false;
   return placed;

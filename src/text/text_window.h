@@ -33,6 +33,9 @@ struct TextWindowPictures {
   std::array<graphics::Surface, kClickFrameCount> clickFrames;
   int clickX = 0, clickY = 0;  // where the prepared frames go
   bool windowComposed = false;
+  // Where characters of a page with more rows than the window shows were drawn outside the panel
+  // (left, top, right, bottom; empty when right <= left): the scene is put back there when the page clears.
+  int outsideLeft = 0, outsideTop = 0, outsideRight = 0, outsideBottom = 0;
 };
 
 // What the window works on.

@@ -15,16 +15,8 @@ namespace fs = std::filesystem;
 
 int qar(std::vector<std::string> args) { return runQarCommand(args); }
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<missing>";
-}
-
-std::set<std::string> filesIn(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
-  return names;
-}
+using fixtures::filesIn;
+std::string contents(const fs::path& path) { return fixtures::fileText(path); }
 
 TEST(QarCommand, CreateListExtractRoundTrip) {
   ScratchDir dir;
@@ -71,6 +63,42 @@ TEST(QarCommand, ExtractKeepsEveryFileInsideTheOutputDirectory) {
   EXPECT_EQ(qar({"extract", archive.string(), "-o", out.string()}), 2);
   EXPECT_EQ(filesIn(out), std::set<std::string>{"safe"});
   EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"evil.qar", "out"}));
+}
+
+TEST(QarCommand, ExtractReplacesAPlantedLinkInsteadOfWritingThroughIt) {
+  ScratchDir dir;
+  const fs::path victim = dir.write("victim", bytesOf("precious"));
+  const auto archive = dir.write("zr_gra.qar", fixtures::buildArchive(resources::Layout::G,
+                                                                       {{"bg01", bytesOf("picture")},
+                                                                        {"bad\nname", bytesOf("x")},
+                                                                        {"esc\x1b[2J", bytesOf("y")}}));
+  const fs::path out = dir.path() / "out";
+  fs::create_directory(out);
+  fs::create_symlink(victim, out / "bg01");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(qar({"extract", archive.string(), "-o", out.string()}), 2);  // the two control names are refused
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(contents(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(out / "bg01"));
+  EXPECT_EQ(contents(out / "bg01"), "picture");
+  EXPECT_EQ(filesIn(out), std::set<std::string>{"bg01"});
+  EXPECT_NE(errors.find("'bad\\x0Aname'"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("'esc\\x1B[2J'"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find('\x1b'), std::string::npos);
+}
+
+TEST(QarCommand, DirectoriesWhereFilesBelongAreOneClearError) {
+  ScratchDir dir;
+  fs::create_directory(dir.path() / "folder");
+  const std::string folder = (dir.path() / "folder").string();
+  const std::string input = dir.write("a", bytesOf("x")).string();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(qar({"create", "--layout", "G", (dir.path() / "o.qar").string(), folder}), 2);
+  EXPECT_EQ(qar({"create", "--layout", "G", folder, input}), 2);
+  EXPECT_EQ(qar({"list", folder}), 2);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find(folder + ": is a directory"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(folder + ": cannot replace the file: Is a directory"), std::string::npos) << errors;
 }
 
 TEST(QarCommand, DamagedOrMissingArchiveIsAnError) {

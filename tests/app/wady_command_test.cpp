@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "app/commands.h"
 #include "audio/wady.h"
@@ -47,6 +48,24 @@ TEST(WadyCommand, EncodeThenDecodeBothCodings) {
   const std::string looped = (dir.path() / "looped.wady").string();
   ASSERT_EQ(wady({"encode", "--coding", "stream", "--loop-start", "0.5", in, looped}), 0);
   EXPECT_EQ(audio::parseWadyHeader(*persist::readWholeFile(looped))->loopStart, 11025u * 2);
+}
+
+// The file does not record its coding; decoding with the wrong one used to write full-scale noise.
+TEST(WadyCommand, DecodingWithTheCodingTheFileContradictsIsRefused) {
+  ScratchDir dir;
+  const std::string in = dir.write("in.wav", audio::buildWav(tone(1))).string();
+  const std::string out = (dir.path() / "out.wav").string();
+  for (const auto& [coding, other, hint] : {std::tuple{"block", "stream", "try --coding block"},
+                                            std::tuple{"stream", "block", "try --coding stream"}}) {
+    const std::string packed = (dir.path() / (std::string(coding) + ".wady")).string();
+    ASSERT_EQ(wady({"encode", "--coding", coding, in, packed}), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(wady({"decode", "--coding", other, packed, out}), 2) << coding;
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(packed + ": it is not " + other + "-coded"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(hint), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(out));
+  }
 }
 
 TEST(WadyCommand, ErrorsLeaveNoOutput) {

@@ -120,6 +120,7 @@ TEST(Lint, BrokenGameYieldsOneFindingPerFault) {
       "main:28: '{' has no '}' line after it: reading skips to the end of the script",
       "raw:2: bytes that are not Shift-JIS",
       "raw:3: the line is 2100 bytes; only the first 2047 are read",
+      "raw:3: the page needs more than the 4 rows the window shows: row 5 is drawn outside it",
   };
   EXPECT_EQ(formatted(lintDir(dir)), expected);
 }
@@ -186,6 +187,41 @@ TEST(Lint, CleanGameYieldsNothing) {
   writeNamesArchive(dir, "zr_anim.qar", {"op"});
   writeNamesArchive(dir, "zr_anim2.qar", {"op2"});
   EXPECT_EQ(formatted(lintDir(dir)), std::vector<std::string>{});
+}
+
+// Rows are placed as the engine places them: a name row, wrapping at the window's width, blank lines;
+// pages end at wait lines and page marks; a page reached from a label or a case is not judged.
+TEST(Lint, APageNeedingMoreRowsThanTheWindowShowsIsFound) {
+  ScratchDir dir;
+  const std::string wide(30, 'x');  // two rows with the indent: 30 + 30 columns wrap at 52
+  fixtures::writeScriptArchive(
+      dir.path(), "zr_data.qar",
+      {{"main", ">名\n一\n二\n三\n\\\n"                  // 4 rows: fits
+                ">名\n一\n二\n三\n四\n\\\n"             // line 10: a fifth row
+                "一" + wide + wide + "\n\n二\n\\\n"        // wrapped, a blank line, line 14 on row 5
+                "一\n二▼三\n四\n五\n\\\n"                // ▼ starts a new page
+                "一\n:back\n二\n三\n四\n\\\n"           // from a label: not judged
+                "*mode 1\n一\n二\n三\n四\n五\n\\\n"}});  // novel mode shows 16 rows
+  EXPECT_EQ(formatted(lintDir(dir)),
+            (std::vector<std::string>{
+                "main:10: the page needs more than the 4 rows the window shows: row 5 is drawn outside it",
+                "main:14: the page needs more than the 4 rows the window shows: row 5 is drawn outside it"}));
+}
+
+TEST(Lint, MarkupArgumentsAndSelectsThatCanShowNothingAreFound) {
+  ScratchDir dir;
+  const std::string longCase(64, 'x');
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar",
+                               {{"main", "色[col 9]と[col 7]待ち[wait x][wait 3][delay -1][delay 0]\n"
+                                         "*select\n{\n{" + longCase + "\n{(1=2)ない\n}\n"
+                                         "*select\n{(V001=1)ある\n{(1=2)ない\n}\n"}});
+  EXPECT_EQ(formatted(lintDir(dir)),
+            (std::vector<std::string>{
+                "main:1: mark-up '[col 9]' needs a colour 0-7",
+                "main:1: mark-up '[wait x]' needs a number of ticks",
+                "main:1: mark-up '[delay -1]' needs a number of ticks",
+                "main:2: no case of this select can show (each is empty, over 63 bytes or has a condition that is "
+                "never true): nothing can be chosen"}));
 }
 
 TEST(Lint, DemoGameIsClean) {

@@ -19,8 +19,12 @@ TEST(ScriptCodec, WaveDashFromOtherInputMethodsEncodes) {
   EXPECT_EQ(e.bytes[1], static_cast<uint8_t>(-0x60));
 }
 
-TEST(ScriptCodec, ErrorsNameTheLine) {
-  EXPECT_EQ(encodeScript("ok\nsnow \xE2\x98\x83\n").error, "line 2: a character has no Shift-JIS form");
+TEST(ScriptCodec, ErrorsNameTheLineTheColumnAndTheCharacter) {
+  EXPECT_EQ(encodeScript("ok\nsnow \xE2\x98\x83\n").error, "line 2: column 6: U+2603 '\xE2\x98\x83' has no Shift-JIS form");
+  // A NUL would end the stored line early: the rest of the line would become a line of its own.
+  EXPECT_EQ(encodeScript("ok\n漢a" + std::string(1, '\0') + "b\n").error,
+            "line 2: column 3: U+0000 (NUL) would end the line in the stored form");
+  EXPECT_EQ(encodeScript("x\xFFy\n").error, "line 1: column 2: bytes that are not UTF-8");
   EXPECT_TRUE(encodeScript(std::string(2047, 'a')).ok());
   EXPECT_EQ(encodeScript("a\n" + std::string(2048, 'a')).error.substr(0, 7), "line 2:");
   std::string big;

@@ -76,6 +76,17 @@ TEST_F(LoadGraphic, FailuresLeaveTheSurfaceAlone) {
   EXPECT_EQ(none.pixels, green.pixels);
 }
 
+// An entry of 2 GiB in a sparse archive: refused by its size, never read into memory.
+TEST_F(LoadGraphic, AnEntryLargerThanAnyPictureIsDamaged) {
+  auto image = fixtures::buildArchive(Layout::G, {{"HUGE", packed(red)}});
+  fixtures::putInt32(image, fixtures::offsetFieldPos(Layout::G, 16, 0) + 4, INT32_MAX - 64);
+  const auto path = dir.write("zr_gra.qar", image);
+  std::filesystem::resize_file(path, uint64_t{INT32_MAX} + 4096);
+  Surface s = green;
+  EXPECT_FALSE(loadGraphic(resources::loadArchiveSet(dir.path()), "HUGE", s));
+  EXPECT_EQ(s.pixels, green.pixels);
+}
+
 TEST(DecodeJpeg, RejectsDamageAndKeepsTheTarget) {
   const Surface photo = fixtures::gradientPicture(33, 17);
   const std::vector<uint8_t> good = fixtures::jpegFile(photo);
@@ -96,6 +107,18 @@ TEST(DecodeJpeg, RejectsDamageAndKeepsTheTarget) {
   ASSERT_TRUE(decodeJpeg(good, target, scratch));
   EXPECT_EQ(target.height, 17);
   EXPECT_EQ(target.pixels.size(), 33u * 17 * 3);
+}
+
+// A progressive picture of a reasonable number of scans decodes; one of hundreds of scans (each a pass
+// over the whole picture) is damaged.
+TEST(DecodeJpeg, ManyScansMakeAPictureDamaged) {
+  const Surface photo = fixtures::gradientPicture(32, 16);
+  Surface target;
+  std::string error;
+  EXPECT_TRUE(decodeJpeg(fixtures::jpegFile(photo, 90, true, fixtures::JpegScans::Progressive), target, &error));
+  EXPECT_EQ(target.width, 32);
+  EXPECT_FALSE(decodeJpeg(fixtures::jpegFile(photo, 90, true, fixtures::JpegScans::EveryCoefficient), target, &error));
+  EXPECT_EQ(error, "more than 64 scans");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "persist/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -186,6 +188,45 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverOverwritten) {
   EXPECT_FALSE(store.writeInt(kMainSection, "BGM", 1));
   EXPECT_EQ(store.readInt(kMainSection, "BGM", 0), 1);
   EXPECT_EQ(fs::file_size(file()), 32u << 20);
+}
+
+// A FIFO at the settings path would block start-up forever if opened for reading as a file.
+TEST_F(SettingsStoreTest, AFifoIsRefusedAtOnceWithItsReasonAndNeverReplaced) {
+  ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+  SettingsStore store(file());
+  EXPECT_EQ(store.loadError(), file().string() + ": is a FIFO, not a regular file");
+  EXPECT_FALSE(store.writeInt(kMainSection, "BGM", 1));
+  EXPECT_TRUE(fs::is_fifo(file()));
+  EXPECT_EQ(SettingsStore(dir_ / "missing.ini").loadError(), "");
+}
+
+// Loading is linear in the number of keys: ten times the keys take about ten times as long (a search
+// per key made it a hundred times). In an optimised build 100,000 keys load in a few tens of ms.
+TEST_F(SettingsStoreTest, LoadingTimeGrowsLinearlyWithTheKeys) {
+  auto timeToLoad = [&](int keys, std::string& text) {
+    text = "[big]\n";
+    for (int i = 0; i < keys; ++i) text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << text;
+    const auto start = std::chrono::steady_clock::now();
+    SettingsStore store(file());
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(store.readInt("BIG", "key" + std::to_string(keys - 1), -1), keys - 1);
+    EXPECT_EQ(store.serialize(), text);
+    return elapsed;
+  };
+  std::string text;
+  const auto small = timeToLoad(10000, text);
+  const auto large = timeToLoad(100000, text);
+  EXPECT_LT(large, 30 * small + std::chrono::milliseconds(100));
+}
+
+TEST_F(SettingsStoreTest, AUtf16FileIsReportedAndLeftUntouched) {
+  const std::string utf16("\xFF\xFE[\0a\0]\0\n\0", 10);
+  std::ofstream(file(), std::ios::binary) << utf16;
+  SettingsStore store(file());
+  EXPECT_EQ(store.loadError(), file().string() + ": UTF-16 text; settings files are UTF-8");
+  EXPECT_FALSE(store.writeInt(kMainSection, "BGM", 1));
+  EXPECT_EQ(fileText(), utf16);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "resources/archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -179,6 +180,43 @@ TEST(ArchiveRead, MissingFileGivesAnEmptyIndex) {
   EXPECT_EQ(archive.entryCount, 0);
   EXPECT_EQ(findEntry(archive, "A"), -1);
   EXPECT_EQ(readText(archive, 0), "<failed>");
+}
+
+// A sparse file of a few kilobytes on disk claims a size that would let a huge table fit.
+TEST(ArchiveIndex, ATableBeyondAnyArchiveIsDamagedEvenWhenTheFileIsThatLarge) {
+  ScratchDir dir;
+  std::vector<uint8_t> head(4096, 0);
+  putInt32(head, 0, 1'000'000'000);  // layout S: 24 GB of records
+  const auto path = dir.write("zr_data.qar", head);
+  std::filesystem::resize_file(path, uint64_t{30} << 30);
+  const Archive archive = loadArchiveIndex(path, Layout::S);
+  EXPECT_EQ(archive.status, ArchiveStatus::Corrupt);
+  EXPECT_NE(archive.error.find("more than any archive's table"), std::string::npos) << archive.error;
+  auto wide = buildArchive(Layout::G, {{"A", bytesOf("a")}});
+  putInt32(wide, 4, kMaxNameLength + 1);
+  EXPECT_EQ(parse(wide, Layout::G).status, ArchiveStatus::Corrupt);
+}
+
+TEST(ArchiveRead, AnEntryOverTheCallersLimitIsNotRead) {
+  ScratchDir dir;
+  const Archive archive = loadArchiveIndex(dir.write("x.qar", buildArchive(Layout::G, {{"A", bytesOf("alpha")}})),
+                                           Layout::G);
+  std::vector<uint8_t> buffer;
+  EXPECT_FALSE(readEntry(archive, 0, buffer, 4));
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_TRUE(readEntry(archive, 0, buffer, 5));
+}
+
+TEST(ArchiveRead, AnArchivePathThatIsNoRegularFileIsUnreadableAtOnce) {
+  ScratchDir dir;
+  const auto fifo = dir.path() / "zr_gra.qar";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // opening it for reading would wait for a writer
+  std::filesystem::create_directory(dir.path() / "zr_se0.qar");
+  for (const auto& path : {fifo, dir.path() / "zr_se0.qar"}) {
+    const Archive archive = loadArchiveIndex(path, Layout::G);
+    EXPECT_EQ(archive.status, ArchiveStatus::Unreadable);
+    EXPECT_EQ(archive.error.rfind(path.string() + ": is a ", 0), 0u) << archive.error;
+  }
 }
 
 TEST(ArchiveSet, LoadsTheFixedNamesAndPatchesScriptsWithTheSecondArchive) {

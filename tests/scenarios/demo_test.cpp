@@ -1,13 +1,17 @@
 // The tavrin binary on the demo game: exit codes, the state dump, the single-instance lock.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "app/commands.h"
+#include "platform/files/file_io.h"
 #include "platform/host.h"
 #include "support/archive_builder.h"
+#include "support/game_builder.h"
 
 namespace tavrin {
 namespace {
@@ -86,7 +90,10 @@ TEST_F(DemoRun, CloseAnsweredNoKeepsRunningAndYesEnds) {
 TEST_F(DemoRun, SecondInstanceExitsWithOne) {
   auto lock = platform::acquireInstanceLock(config.path().string(), "TAVRIN_ENGINE");
   ASSERT_TRUE(lock);
-  EXPECT_EQ(runTavrin(play("--run-for 100")), 1);
+  const auto errors = out.path() / "err.txt";
+  EXPECT_EQ(runTavrin(play("--run-for 100"), errors), 1);
+  EXPECT_EQ(readText(errors),
+            "tavrin play: another copy of tavrin is running with the settings in " + config.path().string() + "\n");
   lock.reset();
   EXPECT_EQ(runTavrin(play("--run-for 100")), 0);
 }
@@ -95,6 +102,8 @@ TEST_F(DemoRun, MissingGameDataAndBadUsageExitWithTwo) {
   const auto errors = out.path() / "err.txt";
   EXPECT_EQ(runTavrin("play " + out.path().string() + " --headless --config-dir " + config.path().string(), errors), 2);
   EXPECT_NE(readText(errors).find("ゲームデータを読み込めません。"), std::string::npos);
+  EXPECT_NE(readText(errors).find("tavrin play: " + (out.path() / "zr_data.qar").string() + ": No such file"),
+            std::string::npos);
   EXPECT_EQ(runTavrin(play("--run-for soon")), 2);
   EXPECT_EQ(runTavrin(play("--input /nonexistent")), 2);
   EXPECT_EQ(runTavrin("play --bogus"), 2);
@@ -106,6 +115,75 @@ TEST_F(DemoRun, ScreenshotIsTakenAtItsTime) {
   const std::string png = readText(shot);
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+// A signal ends any run in order, without asking: the state is dumped and the exit code is 0.
+TEST_F(DemoRun, TermIntAndHupEndTheRunInOrder) {
+  for (const char* signal : {"TERM", "INT", "HUP"}) {
+    SCOPED_TRACE(signal);
+    const auto dump = out.path() / "s.json";
+    std::filesystem::remove(dump);
+    // Virtual time this long would take minutes; the signal comes once the run is under way.
+    const std::string command = std::string("timeout --preserve-status -s ") + signal + " 3 " + TAVRIN_BINARY + " " +
+                                play("--run-for 4000000000 --dump-state " + dump.string()) + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(readText(dump).find("\"closed\": true"), std::string::npos);
+  }
+}
+
+// A script that never waits for the player or a tick (a sleep and a jump back) still ends at --run-for.
+TEST_F(DemoRun, RunForEndsAScriptThatLoopsWithoutWaiting) {
+  fixtures::writeScriptArchive(out.path(), "zr_data.qar", {{"main", ":top\n*sleep 1000\n*go top\n"}});
+  const auto dump = out.path() / "s.json";
+  ASSERT_EQ(runTavrin("play " + out.path().string() + " --headless --config-dir " + config.path().string() +
+                      " --run-for 3000 --dump-state " + dump.string()),
+            0);
+  const std::string json = readText(dump);
+  const size_t at = json.find("\"ticks\": ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LE(std::stol(json.substr(at + 9)), 4000);
+}
+
+TEST_F(DemoRun, WithoutADisplayAWindowRunIsRefusedAtOnce) {
+  const auto errors = out.path() / "err.txt";
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + TAVRIN_BINARY +
+                              " play " + TAVRIN_DEMO_DIR + " --config-dir " + config.path().string() +
+                              " >/dev/null 2>" + errors.string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const std::string text = readText(errors);
+  EXPECT_EQ(text.rfind("tavrin play: no display found", 0), 0u) << text;
+  EXPECT_NE(text.find("--headless"), std::string::npos) << text;
+}
+
+TEST_F(DemoRun, VersionIsPrinted) {
+  const auto version = out.path() / "version.txt";
+  const std::string command = std::string(TAVRIN_BINARY) + " --version >" + version.string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(readText(version).rfind("tavrin ", 0), 0u);
+}
+
+// A settings folder that cannot be written (the lock and every write fail, as on a read-only file
+// system): the game plays, one warning says the settings will not be kept, and nothing is written.
+TEST_F(DemoRun, AReadOnlySettingsFolderPlaysWithoutKeepingSettings) {
+  int writes = 0;
+  platform::ScopedFileFault readOnly([&](platform::FileStep step, const std::filesystem::path& path) {
+    if (path.string().rfind(config.path().string(), 0) != 0) return 0;
+    if (step == platform::FileStep::CreateTemp) ++writes;
+    return step == platform::FileStep::Lock || step == platform::FileStep::CreateTemp ? EROFS : 0;
+  });
+  const std::vector<std::string> args = {TAVRIN_DEMO_DIR, "--headless", "--config-dir", config.path().string(),
+                                         "--run-for", "3000"};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(app::runPlayCommand(args), 0);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors, "tavrin play: warning: " + (config.path() / "TAVRIN_ENGINE.lock").string() +
+                        ": Read-only file system; settings will not be kept after this run\n");
+  EXPECT_EQ(writes, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(config.path()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "support/game_builder.h"
 #include "base/encoding.h"
@@ -167,16 +168,38 @@ TEST_F(ShellRun, SetupNotRunWarns) {
   EXPECT_EQ(host.messages().at(0), "Warning: 先にセットアップを実行してください。");
 }
 
-TEST_F(ShellRun, CorruptScriptArchiveMeansNoScripts) {
-  std::vector<uint8_t> image = fixtures::buildArchive(resources::Layout::S, {{"MAIN", fixtures::storedScript("x\n")}});
-  image.resize(20);  // cut inside the table
-  game.write("zr_data.qar", image);
-  HeadlessGame run(game.path());
-  run.runUntil(500);
-  EXPECT_EQ(run.engine.startupProblem, shell::StartupProblem::None);  // the file exists
-  EXPECT_FALSE(run.engine.closed());
-  EXPECT_FALSE(run.engine.shell.interpreterRunning);
-  EXPECT_EQ(run.engine.game.script.scriptSize, 0);
+// A game whose data cannot be played is reported like missing data, with the path and the reason.
+TEST_F(ShellRun, DamagedUnreadableOrMainlessGameDataIsReportedWithThePathAndTheReason) {
+  const std::filesystem::path data = game.path() / "zr_data.qar";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"table cut short",
+       [&] {
+         auto image = fixtures::buildArchive(resources::Layout::S, {{"MAIN", fixtures::storedScript("x\n")}});
+         image.resize(20);
+         game.write("zr_data.qar", image);
+       },
+       data.string() + ": damaged archive (table of 1 entries needs 28 bytes but the file has 20)"},
+      {"a directory", [&] { std::filesystem::create_directory(data); },
+       data.string() + ": is a directory, not a file"},
+      {"no script main", [&] { writeGame({{"start", "x\n"}}); }, data.string() + ": the game has no script \"main\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(data);
+    c.make();
+    HeadlessGame run(game.path());
+    EXPECT_EQ(run.engine.startupProblem, shell::StartupProblem::MissingGameData);
+    EXPECT_EQ(run.engine.startupProblemDetail, c.detail);
+    ASSERT_EQ(run.host.messages().size(), 1u);
+    EXPECT_EQ(run.host.messages()[0], "Error!: ゲームデータを読み込めません。");
+    run.runUntil(500);
+    EXPECT_TRUE(run.engine.closed());
+  }
 }
 
 }  // namespace

@@ -53,10 +53,18 @@ class Sound : public ::testing::Test {
     sounds = new fixtures::ScratchDir;
     const auto voice = wady(tone(440, 0.5), audio::WadyCoding::Block);
     const auto effect = wady(tone(880, 0.3), audio::WadyCoding::Block);
-    writeArchive(sounds->path(), "zr_wav1.qar", {{"V001", voice}, {"BOTH", voice}});
     writeArchive(sounds->path(), "zr_se0.qar", {{"SEH2CLIP", effect}, {"BOTH", effect}, {"SE01", effect}});
     writeArchive(sounds->path(), "zr_se2.qar", {{"LOOP", effect}});
-    writeArchive(sounds->path(), "zr_bgm.qar", {{"M03", wady(tone(330, 1.0), audio::WadyCoding::Stream)}});
+    const auto music = wady(tone(330, 1.0), audio::WadyCoding::Stream);
+    auto withRate = [](std::vector<uint8_t> file, size_t field, uint32_t rate) {
+      for (int i = 0; i < 4; ++i) file[field + i] = static_cast<uint8_t>(rate >> (8 * i));
+      return file;
+    };
+    // Damaged headers: a music rate of 2^32 − 1 and of 0; a voice whose format claims 2^32 − 1.
+    writeArchive(sounds->path(), "zr_bgm.qar",
+                 {{"M03", music}, {"M04", withRate(music, 0x08, UINT32_MAX)}, {"M05", withRate(music, 0x08, 0)}});
+    writeArchive(sounds->path(), "zr_wav1.qar",
+                 {{"V001", voice}, {"BOTH", voice}, {"V999", withRate(voice, 0x24, UINT32_MAX)}});
   }
   static void TearDownTestSuite() { delete sounds; }
 
@@ -123,6 +131,13 @@ TEST_F(Sound, MusicPlaysOnceForTwoRequestsAndStopsOnZero) {
   EXPECT_EQ(game->engine.game.vars.s(3), 0);
   EXPECT_GT(level(captured(), frameAt(500), frameAt(1900)), 300);
   EXPECT_LT(level(captured(), frameAt(2300), frameAt(3000)), 1);
+}
+
+TEST_F(Sound, SoundsWithImpossibleSampleRatesAreSilentAndTheNextPlays) {
+  run("*music 4\n*voice V999\n*sleep 500\n*music 5\n*sleep 500\n*music 3\n", 2500);
+  EXPECT_LT(level(captured(), 0, frameAt(1000)), 1);
+  EXPECT_FALSE(game->engine.sound.isVoicePlaying());
+  EXPECT_GT(level(captured(), frameAt(1500), frameAt(2400)), 300);
 }
 
 TEST_F(Sound, MusicRequestedWhileOffStartsWhenTheModeTurnsItOn) {

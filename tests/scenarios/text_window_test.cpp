@@ -57,6 +57,24 @@ TEST_F(TextWindow, ThePanelIsBlendedOverTheSceneAndTheIconAnimatesOnTheTimer) {
   EXPECT_EQ(screen(705, 422 + 135)[0], (10 * later + 5) * 255 >> 8);
 }
 
+// A page of more rows than the window shows keeps the placement (its last row lies below the frame), and
+// clearing the page puts the scene back there.
+TEST_F(TextWindow, RowsDrawnBelowTheFrameAreClearedWithThePage) {
+  auto belowFrameDrawn = [&] {
+    int changed = 0;
+    for (int y = 592; y < 600; ++y) {
+      for (int x = 0; x < 800; ++x) changed += screen(x, y)[0] != 10 || screen(x, y)[2] != 30;
+    }
+    return changed;
+  };
+  run("*gra A01\n>名\n一行目\n二行目\n三行目\n四行目\n\\\n次のページ\n\\\n", 1500, "2000 click 400 300\n");
+  ASSERT_EQ(game->engine.game.text.page.cursorRow, 5);
+  EXPECT_GT(belowFrameDrawn(), 0);
+  game->runUntil(3000);
+  EXPECT_EQ(game->engine.game.text.page.cursorRow, 2);  // the next page is shown
+  EXPECT_EQ(belowFrameDrawn(), 0);
+}
+
 TEST_F(TextWindow, ClicksEndPageWaitsAndTheLogKeepsVoiceMarkers) {
   run(">葵\n「一つ目。」\n*voice V001\n\\\n>陽菜\n二つ目。\n=\n三つ目。\n\\\n", 4000,
       "2500 click 400 300\n3000 click 400 300\n");

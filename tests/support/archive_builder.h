@@ -3,6 +3,7 @@
 // also make the damaged tables and odd names that the writer refuses to produce.
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +43,9 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+// A file's bytes as text, or "<missing>"; the names in a directory.
+std::string fileText(const std::filesystem::path& path);
+std::set<std::string> filesIn(const std::filesystem::path& dir);
 
 }  // namespace tavrin::fixtures

@@ -63,8 +63,9 @@ bool FakeFontService::glyphOutline(platform::FontId font, uint32_t code, platfor
 }
 
 void FakeFontService::drawText(graphics::Surface&, int x, int y, std::string_view text, text::CodePage,
-                               platform::FontId font, platform::TextColour colour, platform::TextSmoothing) {
-  textCalls.push_back({x, y, std::string(text), font, colour});
+                               platform::FontId font, platform::TextColour colour,
+                               platform::TextSmoothing smoothing) {
+  textCalls.push_back({x, y, std::string(text), font, colour, smoothing});
 }
 
 int FakeFontService::textWidth(platform::FontId font, std::string_view text, text::CodePage,

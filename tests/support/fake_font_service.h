@@ -23,6 +23,7 @@ struct FakeTextCall {
   std::string text;
   platform::FontId font = platform::kNoFont;
   platform::TextColour colour;
+  platform::TextSmoothing smoothing = platform::TextSmoothing::Aliased;
 };
 
 class FakeFontService final : public platform::FontService {

@@ -286,6 +286,9 @@ TEST_F(GlyphsTest, PlainMethodDrawsTwoTextOutputsButImageGlyphsStayAntiAliased) 
   EXPECT_EQ(coloured.colour.red, 255);
   EXPECT_EQ(coloured.colour.green, 0);
   EXPECT_EQ(fonts.fonts[coloured.font].pixelHeight, 24);  // the text window's normal size, 18 points
+  // Grey-level edges, as today's desktops draw ordinary text.
+  EXPECT_EQ(black.smoothing, platform::TextSmoothing::Smooth);
+  EXPECT_EQ(coloured.smoothing, platform::TextSmoothing::Smooth);
   graphics::Surface untouched(64, 64);
   untouched.fill(255, 255, 255);
   EXPECT_EQ(s.pixels, untouched.pixels);

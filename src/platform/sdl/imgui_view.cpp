@@ -15,6 +15,7 @@ namespace {
 
 constexpr float kFontPoints = 15;        // caption size at scale 1, in pixels
 constexpr float kButtonMinWidth = 64;    // at scale 1
+constexpr const char* kCancelCaption = "キャンセル";
 constexpr ImU32 kBarColour = IM_COL32(212, 208, 200, 255);
 
 ImVec4 colourOf(uint32_t rgb) {
@@ -76,7 +77,7 @@ void ImGuiView::setMenuBar(const MenuBarView& menu) {
 
 void ImGuiView::openDialog(const std::string& text, const std::string& caption, bool withCancel) {
   dialog_ = {true, true, withCancel, text, caption, std::nullopt};
-  noteGlyphs(text + caption + "OKCancel");
+  noteGlyphs(text + caption + "OK" + kCancelCaption);
 }
 
 std::optional<bool> ImGuiView::takeDialogAnswer() {
@@ -208,7 +209,8 @@ void ImGuiView::drawPopup(const WindowLayout& layout, std::vector<ChosenMenuComm
   ImGui::EndPopup();
 }
 
-// A modal box centred on the picture; Enter answers OK and Escape Cancel.
+// A modal box centred on the picture, its buttons captioned as a Japanese desktop's message box
+// ("OK", "キャンセル"); Enter answers OK and Escape Cancel.
 void ImGuiView::drawDialog(const WindowLayout& layout) {
   if (!dialog_.open) return;
   const std::string title = dialog_.caption + "###dialog";
@@ -231,7 +233,7 @@ void ImGuiView::drawDialog(const WindowLayout& layout) {
   if (ImGui::Button("OK", size) || enter || (escape && !dialog_.withCancel)) dialog_.answer = true;
   if (dialog_.withCancel) {
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", size) || escape) {
+    if (ImGui::Button(kCancelCaption, size) || escape) {
       dialog_.answer = false;
     }
   }

@@ -14,6 +14,7 @@
 #include "graphics/png_io.h"
 #include "platform/fonts/freetype_font_service.h"
 #include "platform/sdl/imgui_view.h"
+#include "platform/signals.h"
 
 namespace tavrin::platform {
 namespace {
@@ -255,9 +256,17 @@ struct SdlHost::Impl {
 
 SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>()) {
   impl_->options = options;
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-    throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+  // The program handles SIGINT and SIGTERM itself (platform/signals.h): they end it without asking.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Without a window system's address the library would probe for one (printing its own errors) and
+  // settle on a driver that shows nothing. SDL_VIDEODRIVER still chooses any driver on purpose.
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    throw NoDisplayError("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
   }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    throw NoDisplayError(std::string("no display found (") + SDL_GetError() + ")");
+  }
+  requireVisibleDriver();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -275,6 +284,18 @@ SdlHost::SdlHost(SdlHostOptions options) : impl_(std::make_unique<Impl>()) {
   impl_->createTexture();
   impl_->view = std::make_unique<ImGuiView>(impl_->window, impl_->context);
   SDL_SetWindowMinimumSize(impl_->window, kWindowWidth / 2, kWindowHeight / 2);
+}
+
+// Without a window system the library falls back to drivers that show nothing; a player would see no
+// window at all, so that counts as no display unless SDL_VIDEODRIVER asked for it.
+void SdlHost::requireVisibleDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if ((name == "offscreen" || name == "dummy" || name == "evdev") && !(requested && name == requested)) {
+    SDL_Quit();
+    throw NoDisplayError("no display found (the window library offers only its invisible '" + name + "' driver)");
+  }
 }
 
 SdlHost::~SdlHost() {
@@ -427,6 +448,7 @@ bool SdlHost::runDialog(const std::string& text, const std::string& caption, boo
       if (e.type == SDL_QUIT) return false;
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) impl_->textureStale = true;
     }
+    if (shutdownSignal() != 0 || stopRequested()) return false;  // the run is ending: the box answers Cancel
     drawFrame();
     impl_->chosen.clear();
     if (auto answer = impl_->view->takeDialogAnswer()) return *answer;

@@ -4,6 +4,7 @@
 // and the message boxes drawn with Dear ImGui; input, the 55 ms timer, the display modes (Alt+Enter
 // toggles full screen), and screenshots of the whole window.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@
 union SDL_Event;
 
 namespace tavrin::platform {
+
+// No window system can be reached (no display, or only the window library's invisible drivers).
+class NoDisplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 struct SdlHostOptions {
   ScaleMode scale = ScaleMode::Fit;
@@ -57,6 +64,7 @@ class SdlHost final : public Host {
 
  private:
   struct Impl;
+  void requireVisibleDriver();
   void dispatch(const SDL_Event& event);
   void dispatchPointer(const SDL_Event& event);
   void drawFrame();
