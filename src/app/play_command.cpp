@@ -40,6 +40,11 @@ constexpr const char* kPlayUsage =
     "  --dump-state FILE       write the engine state as JSON when the run ends\n"
     "  --audio-capture FILE    headless: write what the sound device mixed as a WAV file\n"
     "                          (16-bit stereo, 22050 Hz)\n"
+    "  --save-dir DIR          keep the saves (DIR/save/), save0.dat and kaiso.dat in DIR (default:\n"
+    "                          GAME_DIR)\n"
+    "  --date \"YYYY-MM-DD HH:MM:SS\"\n"
+    "                          the local date and time at the start of the run (save descriptions);\n"
+    "                          default: the machine's with a window, 2000-01-01 00:00:00 headless\n"
     "  --texthook              print every message line to standard output (UTF-8, one line each,\n"
     "                          name lines starting with \">\") as it is completed\n"
     "\n"
@@ -68,6 +73,8 @@ struct PlayOptions {
   std::string dumpFile;
   std::string audioCaptureFile;
   bool textHook = false;
+  std::filesystem::path saveDir;
+  std::optional<platform::LocalDateTime> date;
 };
 
 std::optional<uint32_t> parseCount(const std::string& text) {
@@ -115,6 +122,10 @@ std::string readOptions(const ParsedArgs& args, PlayOptions& out) {
   out.dumpFile = args.value("--dump-state").value_or("");
   out.audioCaptureFile = args.value("--audio-capture").value_or("");
   out.textHook = args.has("--texthook");
+  out.saveDir = args.value("--save-dir").value_or("");
+  if (auto v = args.value("--date")) {
+    if (!(out.date = platform::parseLocalDateTime(*v))) return "--date takes \"YYYY-MM-DD HH:MM:SS\"";
+  }
   if (!out.audioCaptureFile.empty() && !out.headless) return "--audio-capture needs --headless";
   return "";
 }
@@ -201,7 +212,8 @@ int playGame(const PlayOptions& options) {
   if (!host) return usageError("play", error);
   if (!options.audioCaptureFile.empty()) static_cast<platform::HeadlessHost&>(*host).captureAudio(true);
   persist::SettingsStore settings(options.configDir / "settings.ini");
-  shell::EngineOptions engineOptions{options.gameDir, options.seed, {}};
+  if (options.date) host->setDateStart(*options.date);
+  shell::EngineOptions engineOptions{options.gameDir, options.seed, {}, options.saveDir};
   if (options.textHook) {
     engineOptions.textHook = [](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), stdout);
@@ -215,6 +227,7 @@ int playGame(const PlayOptions& options) {
   engine.formCreate();
   shell::runMainLoop(*host, engine,
                      [&] { return clock.limitReached() || headlessRunOver(*host, engine, options); });
+  engine.endRun();  // a run that ended without a close saves the global data like one
   if (clock.screenshotsLeft() > 0) {
     std::fprintf(stderr, "tavrin play: the run ended at %u ms, before %zu screenshot(s) were due\n", host->ticks(),
                  clock.screenshotsLeft());
@@ -232,7 +245,7 @@ int runPlayCommand(Args args) {
   auto parsed = parseArgs(args,
                           {{"--config-dir"}, {"--headless", false}, {"--input"}, {"--run-for"}, {"--seed"},
                            {"--screenshot"}, {"--window-screenshot"}, {"--scale"}, {"--dump-state"},
-                           {"--audio-capture"}, {"--texthook", false}},
+                           {"--audio-capture"}, {"--texthook", false}, {"--save-dir"}, {"--date"}},
                           "play");
   if (!parsed) return 2;
   if (parsed->help) {
