@@ -25,9 +25,10 @@ void checkSave(std::span<const uint8_t> bytes) {
 }
 
 void checkGlobal(std::span<const uint8_t> bytes) {
-  script::BitArray<1024> e;
-  script::BitArray<2048> cg, scene;
-  script::BitArray<81920> read;
+  std::array<uint8_t, persist::kGlobalEBytes> e{};
+  std::array<uint8_t, persist::kGlobalCgBytes> cg{};
+  std::array<uint8_t, persist::kGlobalSceneBytes> scene{};
+  std::array<uint8_t, persist::kGlobalReadBytes> read{};
   const persist::GlobalProgress progress{e, cg, scene, read};
   persist::mergeGlobalFile(bytes, progress);
   const std::vector<uint8_t> written = persist::writeGlobalFile(progress);

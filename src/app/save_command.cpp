@@ -8,6 +8,7 @@
 #include "app/save_inspect.h"
 #include "persist/atomic_file.h"
 #include "resources/archive.h"
+#include "script/script_store.h"
 
 namespace tavrin::app {
 namespace {
@@ -93,7 +94,7 @@ int runCheck(const ParsedArgs& args) {
       std::fprintf(stderr, "tavrin save: no script archive in %s\n", dir->c_str());
       return 2;
     }
-    game = persist::gameScripts(*archives);
+    game = [&archives](std::string_view name) { return script::storedScriptSize(*archives, name); };
   }
   bool problems = false;
   for (size_t i = 1; i < args.positional.size(); ++i) {

@@ -36,11 +36,11 @@ Field container(Type type, std::string name) {
   return f;
 }
 
-template <int Bits>
-Field setField(std::string name, const script::BitArray<Bits>& bits) {
+// The indices of the set bits among the first `bits`.
+Field setField(std::string name, std::span<const uint8_t> bytes, size_t bits) {
   Field f = container(Type::Set, std::move(name));
-  for (int i = 0; i < Bits; ++i) {
-    if (bits.get(i)) f.members.push_back(i);
+  for (size_t i = 0; i < bits; ++i) {
+    if (persist::bitSet(bytes, i)) f.members.push_back(static_cast<int64_t>(i));
   }
   return f;
 }
@@ -133,7 +133,7 @@ Field describeNames(const persist::SaveNamesRecord& names, TextReader& reader) {
 }
 
 // A row of the page: a NUL reads as a blank, trailing blanks are dropped.
-std::string pageRow(const std::array<uint8_t, text::kPageColumns>& row) {
+std::string pageRow(const std::array<uint8_t, persist::kPageColumns>& row) {
   std::string out(row.begin(), row.end());
   std::replace(out.begin(), out.end(), '\0', ' ');
   out.erase(out.find_last_not_of(' ') + 1);
@@ -173,12 +173,12 @@ Field describeSave(std::span<const uint8_t> bytes, const persist::ScriptSizeLook
   add(reader.field("kind", "kind", "save"));
   add(intField("size", static_cast<int64_t>(bytes.size())));
   add(reader.field("description", "description", s.description));
-  add(setField("F", s.f));
+  add(setField("F", s.f, 1024));
   add(intArray("workArea", s.decisions));
   add(intArray("V", s.v));
   add(intArray("S", s.s));
-  add(setField("readMarks", s.readMarks));
-  add(setField("T", s.t));
+  add(setField("readMarks", s.readMarks, 81920));
+  add(setField("T", s.t, 10000));
   add(describeState(s.state));
   add(describeBacklog(s, reader));
   add(reader.field("lineBuffer", "lineBuffer", {s.lineBuffer.data(), strnlen(s.lineBuffer.data(), s.lineBuffer.size())}));
@@ -192,19 +192,20 @@ Field describeSave(std::span<const uint8_t> bytes, const persist::ScriptSizeLook
 }
 
 Field describeGlobal(std::span<const uint8_t> bytes) {
-  script::BitArray<1024> e;
-  script::BitArray<2048> cg, scene;
-  script::BitArray<81920> read;
+  std::array<uint8_t, persist::kGlobalEBytes> e{};
+  std::array<uint8_t, persist::kGlobalCgBytes> cg{};
+  std::array<uint8_t, persist::kGlobalSceneBytes> scene{};
+  std::array<uint8_t, persist::kGlobalReadBytes> read{};
   persist::mergeGlobalFile(bytes, {e, cg, scene, read});
   Field root;
   Field kind = container(Type::String, "kind");
   kind.text = "global";
   root.children.push_back(std::move(kind));
   root.children.push_back(intField("size", static_cast<int64_t>(bytes.size())));
-  root.children.push_back(setField("E", e));
-  root.children.push_back(setField("cgSeen", cg));
-  root.children.push_back(setField("sceneSeen", scene));
-  root.children.push_back(setField("readMarks", read));
+  root.children.push_back(setField("E", e, 1024));
+  root.children.push_back(setField("cgSeen", cg, 2048));
+  root.children.push_back(setField("sceneSeen", scene, 2048));
+  root.children.push_back(setField("readMarks", read, 81920));
   root.children.push_back(problemsField(checkFile(SaveKind::Global, bytes, nullptr)));
   return root;
 }

@@ -18,10 +18,10 @@ struct SetPlace {
 };
 
 std::array<SetPlace, 4> globalSets(const GlobalProgress& p) {
-  return {{{kGlobalEOffset, kGlobalEBytes, p.e.bytes.data()},
-           {kGlobalCgOffset, kGlobalCgBytes, p.cgSeen.bytes.data()},
-           {kGlobalSceneOffset, kGlobalSceneBytes, p.sceneSeen.bytes.data()},
-           {kGlobalReadOffset, kGlobalReadBytes, p.readMarks.bytes.data()}}};
+  return {{{kGlobalEOffset, kGlobalEBytes, p.e.data()},
+           {kGlobalCgOffset, kGlobalCgBytes, p.cgSeen.data()},
+           {kGlobalSceneOffset, kGlobalSceneBytes, p.sceneSeen.data()},
+           {kGlobalReadOffset, kGlobalReadBytes, p.readMarks.data()}}};
 }
 
 std::string globalValueName(int i) { return (i < 10 ? "GV0" : "GV") + std::to_string(i); }

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "persist/settings_store.h"
-#include "script/variables.h"
 
 namespace tavrin::persist {
 
@@ -35,12 +34,12 @@ inline constexpr size_t kRecollectionNamesOffset = 2000;
 inline constexpr size_t kRecollectionFileSize = 2640;
 inline constexpr int32_t kSceneIndexLimit = 2000;
 
-// The progress sets as the engine holds them.
+// The progress sets as the engine holds them: bit n in byte n >> 3 under 1 << (n & 7).
 struct GlobalProgress {
-  script::BitArray<1024>& e;
-  script::BitArray<2048>& cgSeen;
-  script::BitArray<2048>& sceneSeen;
-  script::BitArray<81920>& readMarks;
+  std::span<uint8_t, kGlobalEBytes> e;
+  std::span<uint8_t, kGlobalCgBytes> cgSeen;
+  std::span<uint8_t, kGlobalSceneBytes> sceneSeen;
+  std::span<uint8_t, kGlobalReadBytes> readMarks;
 };
 
 // ORs a global file into the sets, as far as it goes (a short file merges what it holds, bytes past

@@ -125,22 +125,22 @@ void checkState(const SaveStateRecord& r, std::vector<std::string>& problems) {
   checkRange(r.callDepth, 0, kMaxCallDepth, "state.callDepth", problems);
   const int32_t frames = std::clamp(r.callDepth, 0, kMaxCallDepth);
   for (int32_t k = 0; k < frames; ++k) {
-    checkRange(r.returnPos[static_cast<size_t>(k)], 0, script::kScriptBufferSize,
+    checkRange(r.returnPos[static_cast<size_t>(k)], 0, kMaxScriptBytes,
                "state.returnPos[" + std::to_string(k) + "]", problems);
   }
   checkNotNegative(r.waitTicks, "state.waitTicks", problems);
   checkNotNegative(r.charDelay, "state.charDelay", problems);
   checkRange(r.clickWaitKind, 0, 5, "state.clickWaitKind", problems);
-  checkRange(r.cursorCol, 0, text::kPageColumns - 1, "state.cursorCol", problems);
-  checkRange(r.cursorRow, 0, text::kPageRows - 1, "state.cursorRow", problems);
+  checkRange(r.cursorCol, 0, kPageColumns - 1, "state.cursorCol", problems);
+  checkRange(r.cursorRow, 0, kPageRows - 1, "state.cursorRow", problems);
   checkRange(r.logCount, 0, static_cast<int32_t>(kBacklogLines), "state.logCount", problems);
   if (r.logCount >= 0 && r.logCount <= static_cast<int32_t>(kBacklogLines)) {
     const int32_t first = r.logCount * static_cast<int32_t>(kBacklogLineBytes);
     checkRange(r.logPos, first, first + static_cast<int32_t>(kBacklogLineBytes) - 1, "state.logPos", problems);
   }
   checkRange(r.linePos, 0, static_cast<int32_t>(kLineBufferBytes) - 1, "state.linePos", problems);
-  checkRange(r.lineStart, 0, script::kScriptBufferSize, "state.lineStart", problems);
-  checkRange(r.readPos, 0, script::kScriptBufferSize, "state.readPos", problems);
+  checkRange(r.lineStart, 0, kMaxScriptBytes, "state.lineStart", problems);
+  checkRange(r.readPos, 0, kMaxScriptBytes, "state.readPos", problems);
 }
 
 void writeNames(uint8_t* out, const SaveNamesRecord& names) {
@@ -158,12 +158,12 @@ SaveNamesRecord readNames(const uint8_t* in, std::vector<std::string>& problems)
   return names;
 }
 
-void writeGrid(uint8_t* out, const text::PageGrid& grid) {
-  for (size_t r = 0; r < grid.size(); ++r) std::memcpy(out + r * text::kPageColumns, grid[r].data(), text::kPageColumns);
+void writeGrid(uint8_t* out, const PageBytes& grid) {
+  for (size_t r = 0; r < grid.size(); ++r) std::memcpy(out + r * kPageColumns, grid[r].data(), kPageColumns);
 }
 
-void readGrid(const uint8_t* in, text::PageGrid& grid) {
-  for (size_t r = 0; r < grid.size(); ++r) std::memcpy(grid[r].data(), in + r * text::kPageColumns, text::kPageColumns);
+void readGrid(const uint8_t* in, PageBytes& grid) {
+  for (size_t r = 0; r < grid.size(); ++r) std::memcpy(grid[r].data(), in + r * kPageColumns, kPageColumns);
 }
 
 void writeWords(uint8_t* out, std::span<const int32_t> words) {
@@ -184,12 +184,12 @@ std::vector<uint8_t> writeSaveFile(const SaveFile& file) {
   std::vector<uint8_t> out(kSaveFileSize, 0);
   uint8_t* p = out.data();
   putText(p + kDescriptionOffset, kDescriptionBytes, file.description);
-  std::memcpy(p + kFFlagsOffset, file.f.bytes.data(), kFFlagsBytes);
+  std::memcpy(p + kFFlagsOffset, file.f.data(), kFFlagsBytes);
   std::memcpy(p + kReservedAreaOffset, file.decisions.data(), kReservedAreaBytes);
   writeWords(p + kVBankOffset, file.v);
   writeWords(p + kSBankOffset, file.s);
-  std::memcpy(p + kReadMarksOffset, file.readMarks.bytes.data(), kReadMarksBytes);
-  std::memcpy(p + kTFlagsOffset, file.t.bytes.data(), kTFlagsBytes);
+  std::memcpy(p + kReadMarksOffset, file.readMarks.data(), kReadMarksBytes);
+  std::memcpy(p + kTFlagsOffset, file.t.data(), kTFlagsBytes);
   writeState(p + kStateRecordOffset, file.state);
   std::memcpy(p + kBacklogOffset, file.backlog.data(), std::min(file.backlog.size(), kBacklogLines * kBacklogLineBytes));
   std::memcpy(p + kLineBufferOffset, file.lineBuffer.data(), kLineBufferBytes);
@@ -212,12 +212,12 @@ SaveParse parseSaveFile(std::span<const uint8_t> bytes) {
   const PaddedBytes in(bytes);
   SaveFile& f = result.file;
   f.description = takeText(in.at(kDescriptionOffset), kDescriptionBytes, "description", problems);
-  std::memcpy(f.f.bytes.data(), in.at(kFFlagsOffset), kFFlagsBytes);
+  std::memcpy(f.f.data(), in.at(kFFlagsOffset), kFFlagsBytes);
   std::memcpy(f.decisions.data(), in.at(kReservedAreaOffset), kReservedAreaBytes);
   readWords(in, kVBankOffset, f.v);
   readWords(in, kSBankOffset, f.s);
-  std::memcpy(f.readMarks.bytes.data(), in.at(kReadMarksOffset), kReadMarksBytes);
-  std::memcpy(f.t.bytes.data(), in.at(kTFlagsOffset), kTFlagsBytes);
+  std::memcpy(f.readMarks.data(), in.at(kReadMarksOffset), kReadMarksBytes);
+  std::memcpy(f.t.data(), in.at(kTFlagsOffset), kTFlagsBytes);
   f.state = readState(in);
   checkState(f.state, problems);
   std::memcpy(f.backlog.data(), in.at(kBacklogOffset), f.backlog.size());
@@ -254,16 +254,6 @@ void checkSaveAgainstGame(const SaveFile& file, const ScriptSizeLookup& scriptSi
                          "\" in the game");
     }
   }
-}
-
-ScriptSizeLookup gameScripts(const resources::ArchiveSet& archives) {
-  return [&archives](std::string_view name) -> std::optional<int32_t> {
-    const resources::Found found = resources::findScript(archives, name);
-    if (!found) return std::nullopt;
-    const int32_t size = found.archive->sizes[static_cast<size_t>(found.index)];
-    if (size < 0 || size > script::kScriptBufferSize) return std::nullopt;
-    return size;
-  };
 }
 
 SaveParse checkSaveForLoad(std::span<const uint8_t> bytes, const ScriptSizeLookup& scriptSize) {

@@ -13,10 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "resources/archive.h"
-#include "script/script_state.h"
-#include "script/variables.h"
-#include "text/text_page.h"
 
 namespace tavrin::persist {
 
@@ -39,6 +35,15 @@ inline constexpr size_t kPageCharsOffset = 91538, kPageAttrsOffset = 93538, kPag
 
 inline constexpr size_t kMaxDescriptionBytes = 127;
 inline constexpr int kMaxCallDepth = 9;
+inline constexpr int32_t kMaxScriptBytes = 262144;  // the script buffer: positions lie within it
+inline constexpr int kPageRows = 20, kPageColumns = 100;
+
+// Bit n of a flag block lies in byte n >> 3 under 1 << (n & 7).
+inline bool bitSet(std::span<const uint8_t> bits, size_t n) { return n / 8 < bits.size() && (bits[n / 8] >> (n % 8)) & 1; }
+inline void setBit(std::span<uint8_t> bits, size_t n) {
+  if (n / 8 < bits.size()) bits[n / 8] = static_cast<uint8_t>(bits[n / 8] | 1u << (n % 8));
+}
+using PageBytes = std::array<std::array<uint8_t, kPageColumns>, kPageRows>;
 
 // `SaveStateRecord`: 64 words. Flags are written 0/1 and read as ≠ 0; words 30, 31 and 33–63 are
 // written 0 and ignored on a load (the parser keeps them so the inspector can show them).
@@ -100,19 +105,19 @@ inline constexpr size_t kFrameNameBytes = 30;
 
 struct SaveFile {
   std::string description;  // Shift-JIS, at most 127 bytes
-  script::BitArray<1024> f;
+  std::array<uint8_t, kFFlagsBytes> f{};
   std::array<uint8_t, kReservedAreaBytes> decisions{};
   std::array<int32_t, kVBankCells> v{};
   std::array<int32_t, kSBankCells> s{};
-  script::BitArray<81920> readMarks;
-  script::BitArray<10000> t;
+  std::array<uint8_t, kReadMarksBytes> readMarks{};
+  std::array<uint8_t, kTFlagsBytes> t{};
   SaveStateRecord state;
   std::vector<char> backlog = std::vector<char>(kBacklogLines * kBacklogLineBytes, 0);
   std::array<char, kLineBufferBytes> lineBuffer{};
   SaveNamesRecord names;
   std::array<std::string, kSavedStringSlots> strings;  // Shift-JIS, at most 31 bytes each
-  text::PageGrid pageChars{};
-  text::PageGrid pageAttrs{};
+  PageBytes pageChars{};
+  PageBytes pageAttrs{};
 };
 
 // The fourteen blocks; texts longer than their field are cut so that the NUL always fits.
@@ -135,9 +140,6 @@ using ScriptSizeLookup = std::function<std::optional<int32_t>(std::string_view n
 // real size; with `callStackToo` also every call-stack frame in use names an existing script.
 void checkSaveAgainstGame(const SaveFile& file, const ScriptSizeLookup& scriptSize, bool callStackToo,
                           std::vector<std::string>& problems);
-
-// The scripts of a game's script archives (zr_data2.qar before zr_data.qar), by their stored size.
-ScriptSizeLookup gameScripts(const resources::ArchiveSet& archives);
 
 // Everything a load checks: parseSaveFile, then checkSaveAgainstGame for the loaded script.
 SaveParse checkSaveForLoad(std::span<const uint8_t> bytes, const ScriptSizeLookup& scriptSize);

@@ -52,6 +52,14 @@ LoadResult loadScriptBytes(ScriptState& state, const resources::ArchiveSet& arch
   return LoadResult::Loaded;
 }
 
+std::optional<int32_t> storedScriptSize(const resources::ArchiveSet& archives, std::string_view name) {
+  const resources::Found found = resources::findScript(archives, name);
+  if (!found) return std::nullopt;
+  const int32_t size = found.archive->sizes[static_cast<size_t>(found.index)];
+  if (size < 0 || size > kScriptBufferSize) return std::nullopt;
+  return size;
+}
+
 int32_t findLabel(const ScriptState& state, std::string_view name) {
   std::string_view script = scriptText(state);
   for (size_t pos = script.find(':'); pos != std::string_view::npos; pos = script.find(':', pos + 1)) {

@@ -17,7 +17,7 @@
 #include "graphics/surface_set.h"
 #include "graphics/transitions.h"
 #include "persist/global_data.h"
-#include "persist/game_snapshot.h"
+#include "persist/save_file.h"
 #include "persist/settings_mirror.h"
 #include "persist/settings_store.h"
 #include "platform/host.h"
@@ -28,6 +28,7 @@
 #include "script/script_state.h"
 #include "script/script_store.h"
 #include "script/variables.h"
+#include "shell/game_snapshot.h"
 #include "shell/menu_bar.h"
 #include "shell/overlay.h"
 #include "text/choices.h"
@@ -314,7 +315,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void runTransition(int effect);
   void updatePlayerNameFlag();
   // Saving and loading (save_load.cpp).
-  persist::GameParts gameParts();
+  GameParts gameParts();
   std::vector<uint8_t> buildSaveBytes();
   void reportPersistError(const std::string& message);
   bool quickKeysApply() const;

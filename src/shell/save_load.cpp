@@ -15,7 +15,6 @@ constexpr std::string_view kLoadSound = "SSE06";
 constexpr uint32_t kSavedNoticeMs = 500;
 constexpr uint32_t kLoadingNoticeMs = 300;
 constexpr uint32_t kFailureNoticeMs = 1000;
-constexpr int kWindowTopWhenS050 = text::kWindowBottomY;  // S050 ≠ 0: the window at the bottom
 constexpr std::string_view kTitleScript = "main2";
 
 }  // namespace
@@ -32,7 +31,7 @@ void ConfirmBandScreen::characterKey(platform::Key key) {
   if (key == platform::Key::Enter) engine_.confirmClose(false);
 }
 
-persist::GameParts Engine::gameParts() {
+GameParts Engine::gameParts() {
   return {game.script, game.vars, game.vars.readMarks, game.text, game.log, game.scene, game.decisions,
           game.recordStartScript};
 }
@@ -44,7 +43,8 @@ void Engine::reportPersistError(const std::string& message) {
 
 void Engine::saveGlobalData() {
   const persist::GlobalData data{persistence.directory,
-                                 {game.vars.e, game.vars.cgSeen, game.vars.sceneSeen, game.vars.readMarks},
+                                 {game.vars.e.bytes, game.vars.cgSeen.bytes, game.vars.sceneSeen.bytes,
+                                  game.vars.readMarks.bytes},
                                  std::span<const int32_t, 10>(game.vars.cells.data() + script::kBankG, 10),
                                  persistence.recollection,
                                  settings};
@@ -71,16 +71,16 @@ void Engine::showNotice(std::string_view gbkText, uint32_t ms) {
 // Steps 1, 5 and 6 of saving: the description from the host's date and time, the position to go on from.
 std::vector<uint8_t> Engine::buildSaveBytes() {
   const platform::LocalDateTime now = host.localDateTime();
-  const bool onMap = shell.screenMode == persist::kMapScreenMode;
-  std::string description = persist::saveDescription({now.year, now.month, now.day, now.hour, now.minute, now.second},
+  const bool onMap = shell.screenMode == kScreenMap;
+  std::string description = saveDescription({now.year, now.month, now.day, now.hour, now.minute, now.second},
                                                      game.titleText, onMap);
   const script::ScriptState& s = game.script;
   int32_t resume = s.readPos;
   if (game.choice.kind != text::kChoiceNone) resume = game.vars.s(10) != 0 ? game.vars.s(10) : s.lineStart;
   if (onMap) resume = s.lineStart;
-  const persist::SnapshotExtras extras{shell.interpreterRunning, shell.screenMode, game.loadOnly, game.word16,
+  const SnapshotExtras extras{shell.interpreterRunning, shell.screenMode, game.loadOnly, game.word16,
                                        sound.loopingSeName(), game.speakerName};
-  return persist::writeSaveFile(persist::captureGame(gameParts(), extras, resume, std::move(description)));
+  return persist::writeSaveFile(captureGame(gameParts(), extras, resume, std::move(description)));
 }
 
 void Engine::saveGame(int slot, bool automatic) {
@@ -116,7 +116,8 @@ void Engine::loadGame(int slot) {
   if (!persist::slotUsed(persistence.directory, slot)) return;
   const auto bytes = persist::readFilePrefix(persist::slotFile(persistence.directory, slot), persist::kSaveFileSize + 1);
   persist::SaveParse parse;
-  if (bytes) parse = persist::checkSaveForLoad(*bytes, persist::gameScripts(archives));
+  const persist::ScriptSizeLookup scripts = [this](std::string_view name) { return script::storedScriptSize(archives, name); };
+  if (bytes) parse = persist::checkSaveForLoad(*bytes, scripts);
   if (!bytes || !parse.problems.empty()) {
     const std::string reason = bytes ? persist::problemAsReason(parse.problems.front()) : "cannot be read";
     reportPersistError(persist::slotFileName(slot) + ": damaged (" + reason + "); not loaded");
@@ -127,7 +128,7 @@ void Engine::loadGame(int slot) {
   game.text.windowVisible = false;
   stopSkipAndAuto(true);
   sound.stopSoundEffects();
-  if (shell.screenMode == persist::kMapScreenMode) shell.screenMode = kScreenGame;  // the map screen's hook
+  if (shell.screenMode == kScreenMap) shell.screenMode = kScreenGame;  // the map screen's hook
   if (listChoiceShown()) game.choice.kind = text::kChoiceNone;
   shell.modalOpen = true;
   shell.interpreterRunning = false;
@@ -142,7 +143,7 @@ void Engine::loadGame(int slot) {
 
 // Steps 7–17 with the checked file.
 void Engine::applyLoadedGame(const persist::SaveFile& file) {
-  const persist::SnapshotExtras extras = persist::restoreGame(file, gameParts());
+  const SnapshotExtras extras = restoreGame(file, gameParts());
   game.vars.s(26) = 0;
   game.vars.s(60) = 0;
   shell.skipLevel = 0;
@@ -158,7 +159,7 @@ void Engine::applyLoadedGame(const persist::SaveFile& file) {
     game.vars.s(5) = 0;
     music.setMusic(musicNumbers(), saved);
   }
-  game.text.windowY = game.vars.s(50) != 0 ? kWindowTopWhenS050 : text::kWindowTopY;
+  game.text.windowY = game.vars.s(50) != 0 ? text::kWindowBottomY : text::kWindowTopY;
   shell.screenMode = kScreenGame;  // a save never holds the map; any other value loads as the game screen
   redrawRestoredScene();
   const persist::SaveStateRecord& state = file.state;

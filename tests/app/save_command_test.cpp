@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/save_inspect.h"
 #include "persist/global_data.h"
+#include "script/script_store.h"
 #include "support/archive_builder.h"
 #include "support/game_builder.h"
 #include "support/save_builder.h"
@@ -61,8 +62,8 @@ TEST(SaveCommand, ExitCodesForGoodDamagedAndUnreadableFiles) {
 TEST(SaveCommand, DiffListsFieldsInOrderAndSetsByIndex) {
   persist::SaveFile a = sampleSave(), b = sampleSave();
   b.v[12] = 5;
-  b.f.clear(3);
-  b.f.set(40);
+  b.f[0] = 0;  // F3 off
+  persist::setBit(b.f, 40);
   b.state.readPos = 130;
   b.names.background = "A03";
   const std::vector<Difference> differences = diffFields(describeFile(SaveKind::Save, bytesOf(a)),
@@ -91,7 +92,7 @@ TEST(SaveCommand, CheckAgainstAGameNamesMissingScripts) {
   const std::string file = dir.write("save05.dat", bytesOf(sampleSave())).string();
   EXPECT_EQ(save({"check", file}), 0);
   const resources::ArchiveSet archives = resources::loadArchiveSet(game.path());
-  const persist::ScriptSizeLookup scripts = persist::gameScripts(archives);
+  const persist::ScriptSizeLookup scripts = [&](std::string_view name) { return script::storedScriptSize(archives, name); };
   EXPECT_EQ(checkFile(SaveKind::Save, bytesOf(sampleSave()), &scripts),
             (std::vector<std::string>{"names.callStack[1]: no script \"intro\" in the game"}));
   EXPECT_EQ(save({"check", file, "--game", game.path().string()}), 1);

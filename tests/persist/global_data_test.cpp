@@ -8,6 +8,7 @@
 
 #include "persist/atomic_file.h"
 #include "resources/byte_order.h"
+#include "script/variables.h"
 #include "support/archive_builder.h"
 
 namespace tavrin::persist {
@@ -19,7 +20,7 @@ struct Progress {
   script::BitArray<1024> e;
   script::BitArray<2048> cgSeen, sceneSeen;
   script::BitArray<81920> readMarks;
-  GlobalProgress view() { return {e, cgSeen, sceneSeen, readMarks}; }
+  GlobalProgress view() { return {e.bytes, cgSeen.bytes, sceneSeen.bytes, readMarks.bytes}; }
 };
 
 struct GlobalFiles {

@@ -69,7 +69,8 @@ TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   EXPECT_EQ(std::vector<long>(v.begin() + 1, v.begin() + 5), (std::vector<long>{10, 55, 1, 55}));
   // The choices scene: the tour takes the middle entry of the list and the park on the map.
   EXPECT_EQ(std::vector<long>(v.begin() + 20, v.begin() + 22), (std::vector<long>{2, 2}));
-  EXPECT_EQ(intArray(json, "F"), (std::vector<long>{10, 11}));
+  EXPECT_EQ(intArray(json, "F"), (std::vector<long>{10, 11, 40}));  // F040: the saves scene
+  EXPECT_EQ(v[30], 8);
   EXPECT_EQ(intArray(json, "T"), std::vector<long>{100});
   EXPECT_EQ(intArray(json, "E"), (std::vector<long>{5, 999}));  // the closing lines run gameclr
 }

@@ -175,7 +175,7 @@ TEST_F(Saves, AWaitingChoiceOrTheMapResumesAtItsLine) {
     ASSERT_EQ(run.engine.game.choice.kind, text::kChoiceList);
     const int32_t lineStart = run.engine.game.script.lineStart;
     const int32_t backto = run.engine.game.vars.s(10);
-    if (c.map) run.engine.shell.screenMode = persist::kMapScreenMode;
+    if (c.map) run.engine.shell.screenMode = shell::kScreenMap;
     run.engine.saveGame(1, true);
     const std::vector<uint8_t> file = fileBytes(persist::slotFile({choiceGame.path()}, 1));
     const std::string description(reinterpret_cast<const char*>(file.data()));

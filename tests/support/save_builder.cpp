@@ -7,16 +7,16 @@ namespace tavrin::fixtures {
 persist::SaveFile sampleSave() {
   persist::SaveFile s;
   s.description = "2000/01/01 00:00:05  Chapter";
-  s.f.set(3);
-  s.f.set(1023);
+  persist::setBit(s.f, 3);
+  persist::setBit(s.f, 1023);
   s.decisions[0] = 2;
   s.decisions[1] = 1;
   s.v[12] = -7;
   s.v[999] = 123456;
   s.s[26] = 4;
   s.s[199] = 9;
-  s.readMarks.set(80000);
-  s.t.set(9999);
+  persist::setBit(s.readMarks, 80000);
+  persist::setBit(s.t, 9999);
   s.state.callDepth = 2;
   s.state.returnPos = {10, 20, 0, 0, 0, 0, 0, 0, 0};
   s.state.windowVisible = true;

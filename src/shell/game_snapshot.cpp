@@ -1,4 +1,4 @@
-#include "persist/game_snapshot.h"
+#include "shell/game_snapshot.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,10 +6,14 @@
 
 #include "text/encoding.h"
 
-namespace tavrin::persist {
+namespace tavrin::shell {
 namespace {
 
-constexpr size_t kSavedLogBytes = kBacklogLines * kBacklogLineBytes;
+using persist::SaveFile;
+using persist::SaveNamesRecord;
+using persist::SaveStateRecord;
+
+constexpr size_t kSavedLogBytes = persist::kBacklogLines * persist::kBacklogLineBytes;
 
 SaveStateRecord captureState(const GameParts& p, const SnapshotExtras& extras, int32_t resumePos) {
   const script::ScriptState& s = p.script;
@@ -107,18 +111,18 @@ std::string saveDescription(const DescriptionTime& w, std::string_view titleText
   std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d  ", w.year, w.month, w.day, w.hour, w.minute, w.second);
   std::string line = stamp + std::string(titleText);
   if (onMap) line += "(Map)";
-  return text::truncateShiftJis(line, kMaxDescriptionBytes);
+  return text::truncateShiftJis(line, persist::kMaxDescriptionBytes);
 }
 
 SaveFile captureGame(const GameParts& p, const SnapshotExtras& extras, int32_t resumePos, std::string description) {
   SaveFile f;
   f.description = std::move(description);
-  f.f = p.vars.f;
+  f.f = p.vars.f.bytes;
   f.decisions = p.decisions.bytes;
-  for (size_t i = 0; i < kVBankCells; ++i) f.v[i] = p.vars.v(static_cast<int>(i));
-  for (size_t i = 0; i < kSBankCells; ++i) f.s[i] = p.vars.s(static_cast<int>(i));
-  f.readMarks = p.readMarks;
-  f.t = p.vars.t;
+  for (size_t i = 0; i < persist::kVBankCells; ++i) f.v[i] = p.vars.v(static_cast<int>(i));
+  for (size_t i = 0; i < persist::kSBankCells; ++i) f.s[i] = p.vars.s(static_cast<int>(i));
+  f.readMarks = p.readMarks.bytes;
+  f.t = p.vars.t.bytes;
   f.state = captureState(p, extras, resumePos);
   std::copy_n(p.log.logLines.begin(), kSavedLogBytes, f.backlog.begin());
   std::copy(p.script.lineBuffer.begin(), p.script.lineBuffer.end(), f.lineBuffer.begin());
@@ -130,12 +134,12 @@ SaveFile captureGame(const GameParts& p, const SnapshotExtras& extras, int32_t r
 }
 
 SnapshotExtras restoreGame(const SaveFile& f, const GameParts& p) {
-  p.vars.f = f.f;
+  p.vars.f.bytes = f.f;
   p.decisions.bytes = f.decisions;
-  for (size_t i = 0; i < kVBankCells; ++i) p.vars.v(static_cast<int>(i)) = f.v[i];
-  for (size_t i = 0; i < kSBankCells; ++i) p.vars.s(static_cast<int>(i)) = f.s[i];
-  p.readMarks = f.readMarks;
-  p.vars.t = f.t;
+  for (size_t i = 0; i < persist::kVBankCells; ++i) p.vars.v(static_cast<int>(i)) = f.v[i];
+  for (size_t i = 0; i < persist::kSBankCells; ++i) p.vars.s(static_cast<int>(i)) = f.s[i];
+  p.readMarks.bytes = f.readMarks;
+  p.vars.t.bytes = f.t;
   restoreState(f.state, p);
   std::copy(f.backlog.begin(), f.backlog.end(), p.log.logLines.begin());
   std::fill(p.log.logLines.begin() + static_cast<std::ptrdiff_t>(kSavedLogBytes), p.log.logLines.end(), 0);
@@ -155,4 +159,4 @@ SnapshotExtras restoreGame(const SaveFile& f, const GameParts& p) {
   return extras;
 }
 
-}  // namespace tavrin::persist
+}  // namespace tavrin::shell

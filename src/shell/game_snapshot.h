@@ -12,7 +12,7 @@
 #include "text/message_log.h"
 #include "text/text_state.h"
 
-namespace tavrin::persist {
+namespace tavrin::shell {
 
 // The owners of what a save holds.
 struct GameParts {
@@ -46,11 +46,11 @@ struct DescriptionTime {
 std::string saveDescription(const DescriptionTime& when, std::string_view titleText, bool onMap);
 
 // Steps 5–6 of saving: every block filled from its owner; word 26 is `resumePos`, word 14 is 0 on the map.
-SaveFile captureGame(const GameParts& parts, const SnapshotExtras& extras, int32_t resumePos, std::string description);
+persist::SaveFile captureGame(const GameParts& parts, const SnapshotExtras& extras, int32_t resumePos, std::string description);
 
 // Steps 7–10 of loading, the copying part: every block put back in its owner (the first 10,000 bits, the
 // state words, the backlog with nothing of the previous game in its line being written, the line buffer,
 // the names, the string slots 0–9 and the page). Returns the extras the shell restores itself.
-SnapshotExtras restoreGame(const SaveFile& file, const GameParts& parts);
+SnapshotExtras restoreGame(const persist::SaveFile& file, const GameParts& parts);
 
-}  // namespace tavrin::persist
+}  // namespace tavrin::shell
