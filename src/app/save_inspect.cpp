@@ -6,7 +6,7 @@
 
 #include "app/json_writer.h"
 #include "persist/global_data.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::app {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/json_writer.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::app {
 namespace {

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "persist/atomic_file.h"
-#include "resources/byte_order.h"
-#include "text/encoding.h"
+#include "base/byte_order.h"
+#include "base/encoding.h"
 
 namespace tavrin::persist {
 namespace {
@@ -64,7 +64,7 @@ std::vector<uint8_t> writeRecollectionFile(const RecollectionRecords& r) {
   std::vector<uint8_t> out(kRecollectionFileSize, 0);
   for (size_t i = 0; i < kRecollectionRecords; ++i) {
     for (size_t j = 0; j < kRecollectionEntries; ++j) {
-      resources::writeLe32(out.data() + 4 * (i * kRecollectionEntries + j), static_cast<uint32_t>(r.records[i][j]));
+      base::writeLe32(out.data() + 4 * (i * kRecollectionEntries + j), static_cast<uint32_t>(r.records[i][j]));
     }
     uint8_t* name = out.data() + kRecollectionNamesOffset + kRecollectionNameBytes * i;
     std::memcpy(name, r.names[i].data(), std::min(r.names[i].size(), kRecollectionNameBytes - 1));
@@ -82,7 +82,7 @@ RecollectionParse parseRecollectionFile(std::span<const uint8_t> bytes) {
   for (int i = 0; i < kRecollectionRecords; ++i) {
     for (int j = 0; j < kRecollectionEntries; ++j) {
       const size_t at = 4 * static_cast<size_t>(i * kRecollectionEntries + j);
-      const auto word = static_cast<int32_t>(resources::readLe32(padded.data() + at));
+      const auto word = static_cast<int32_t>(base::readLe32(padded.data() + at));
       result.records.records[static_cast<size_t>(i)][static_cast<size_t>(j)] = word;
       checkRecordWord(word, i, j, result.problems);
     }

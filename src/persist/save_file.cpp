@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "resources/byte_order.h"
-#include "text/encoding.h"
+#include "base/byte_order.h"
+#include "base/encoding.h"
 
 namespace tavrin::persist {
 namespace {
 
-using resources::readLe32;
-using resources::writeLe32;
+using base::readLe32;
+using base::writeLe32;
 
 constexpr NameField kNameFields[] = {
     {"names.currentScript", 270, 30, &SaveNamesRecord::currentScript},

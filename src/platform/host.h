@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 #include "platform/local_time.h"
 
 namespace tavrin::platform {

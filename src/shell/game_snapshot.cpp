@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::shell {
 namespace {

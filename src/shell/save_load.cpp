@@ -5,7 +5,7 @@
 #include "persist/save_slots.h"
 #include "shell/engine.h"
 #include "shell/system_texts.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::shell {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 #include "platform/font_service.h"
 
 namespace tavrin::text {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "graphics/frame_clock.h"
-#include "graphics/surface.h"
+#include "base/surface.h"
 #include "platform/font_service.h"
 #include "platform/host.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "persist/atomic_file.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "script/variables.h"
 #include "support/archive_builder.h"
 
@@ -70,7 +70,7 @@ TEST(GlobalData, AnUpdateCreatesMergesAndRewritesEveryFile) {
   EXPECT_EQ(g.settings.readInt(kMainSection, "GV09", 1), 0);
   const std::vector<uint8_t> kaiso = g.file("kaiso.dat");
   ASSERT_EQ(kaiso.size(), 2640u);
-  EXPECT_EQ(resources::readLe32(kaiso.data() + 4 * 50), 17u);
+  EXPECT_EQ(base::readLe32(kaiso.data() + 4 * 50), 17u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(kaiso.data()) + 2064), "rec");
 
   // A bit the file holds comes back into memory even after memory lost it; deleting the file loses nothing.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "support/save_builder.h"
 
 namespace tavrin::persist {
@@ -15,11 +15,11 @@ namespace {
 using fixtures::sampleSave;
 
 void setWord(std::vector<uint8_t>& bytes, size_t word, int32_t value) {
-  resources::writeLe32(bytes.data() + 17570 + 4 * word, static_cast<uint32_t>(value));
+  base::writeLe32(bytes.data() + 17570 + 4 * word, static_cast<uint32_t>(value));
 }
 
 int32_t wordAt(const std::vector<uint8_t>& bytes, size_t offset) {
-  return static_cast<int32_t>(resources::readLe32(bytes.data() + offset));
+  return static_cast<int32_t>(base::readLe32(bytes.data() + offset));
 }
 
 TEST(SaveFile, FieldsLieAtTheirOffsetsAndReadBack) {
@@ -56,8 +56,8 @@ TEST(SaveFile, FlagsAreWrittenAsOneAndReadAsNotZeroReservedWordsWrittenZero) {
   EXPECT_EQ(wordAt(bytes, 17570 + 4 * 10), 1);
   EXPECT_EQ(wordAt(bytes, 17570 + 4 * 30), 0);
   EXPECT_EQ(wordAt(bytes, 17570 + 4 * 63), 0);
-  resources::writeLe32(bytes.data() + 17570 + 4 * 16, 7);
-  resources::writeLe32(bytes.data() + 17570 + 4 * 33, 42);
+  base::writeLe32(bytes.data() + 17570 + 4 * 16, 7);
+  base::writeLe32(bytes.data() + 17570 + 4 * 33, 42);
   const SaveParse parse = parseSaveFile(bytes);
   EXPECT_TRUE(parse.file.state.word16);
   EXPECT_EQ(parse.file.state.reserved[33], 42);

@@ -9,9 +9,9 @@
 #include "app/state_dump.h"
 #include "persist/atomic_file.h"
 #include "persist/save_slots.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "support/game_builder.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin {
 namespace {
@@ -69,7 +69,7 @@ TEST_F(Saves, QuickSaveThenQuickLoadRestoresTheGameAsItWas) {
   const std::vector<uint8_t> file = fileBytes(slot(99));
   ASSERT_EQ(file.size(), 95538u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data())), "2000/01/01 00:00:01  Chapter");
-  EXPECT_EQ(resources::readLe32(file.data() + 5280 + 4 * 26), 0u);  // S026 is off in a player's save
+  EXPECT_EQ(base::readLe32(file.data() + 5280 + 4 * 26), 0u);  // S026 is off in a player's save
 
   run.runUntil(5200);
   EXPECT_EQ(run.engine.game.vars.v(1), 9);
@@ -103,7 +103,7 @@ TEST_F(Saves, DamagedFilesAreRefusedAndChangeNothing) {
     first.runUntil(2000);
     good = fileBytes(slot(99));
   }
-  auto word = [](std::vector<uint8_t>& b, size_t w, uint32_t v) { resources::writeLe32(b.data() + 17570 + 4 * w, v); };
+  auto word = [](std::vector<uint8_t>& b, size_t w, uint32_t v) { base::writeLe32(b.data() + 17570 + 4 * w, v); };
   struct Case {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> damage;
@@ -180,8 +180,8 @@ TEST_F(Saves, AWaitingChoiceOrTheMapResumesAtItsLine) {
     const std::vector<uint8_t> file = fileBytes(persist::slotFile({choiceGame.path()}, 1));
     const std::string description(reinterpret_cast<const char*>(file.data()));
     EXPECT_EQ(description.ends_with("(Map)"), c.map) << description;
-    EXPECT_EQ(resources::readLe32(file.data() + 17570 + 4 * 14), 0u);
-    EXPECT_EQ(static_cast<int32_t>(resources::readLe32(file.data() + 17570 + 4 * 26)), c.backto ? backto : lineStart);
+    EXPECT_EQ(base::readLe32(file.data() + 17570 + 4 * 14), 0u);
+    EXPECT_EQ(static_cast<int32_t>(base::readLe32(file.data() + 17570 + 4 * 26)), c.backto ? backto : lineStart);
     if (c.backto) EXPECT_NE(backto, lineStart);
   }
 }
