@@ -71,6 +71,7 @@ class SamplingHost final : public platform::Host {
   bool openAudio(int sampleRate, AudioRender render) override { return false; }
   void closeAudio() override {}
   platform::FontService& fonts() override { return inner_.fonts(); }
+  platform::LocalDateTime localDateTime() override { return inner_.localDateTime(); }
 
   void begin() { start_ = inner_.ticks(); }
   // Samples that no frame came after take the last frame.

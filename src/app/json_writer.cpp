@@ -39,6 +39,12 @@ JsonWriter& JsonWriter::endObject() { close('}'); return *this; }
 JsonWriter& JsonWriter::beginArray() { open('['); return *this; }
 JsonWriter& JsonWriter::endArray() { close(']'); return *this; }
 
+JsonWriter& JsonWriter::raw(std::string_view json) {
+  separate();
+  out_ += json;
+  return *this;
+}
+
 JsonWriter& JsonWriter::key(std::string_view name) {
   value(name);
   out_ += ": ";

@@ -18,6 +18,8 @@ class JsonWriter {
   JsonWriter& value(const char* text) { return value(std::string_view(text)); }
   JsonWriter& value(int64_t number);
   JsonWriter& value(bool flag);
+  // A value that is already JSON text (a number, a quoted string, null).
+  JsonWriter& raw(std::string_view json);
 
   const std::string& text() const { return out_; }
 

@@ -18,6 +18,7 @@ constexpr const char* kUsage =
     "  wady encode|decode        convert sounds between WAV files and the compressed WADY form\n"
     "  lint GAME_DIR        check a game's scripts and the names they use\n"
     "  effects-sheet OLD NEW OUT  draw every transition's frames, from picture OLD to NEW, on one sheet\n"
+    "  save show|diff|check      show, compare and check save files and the global progress files\n"
     "\n"
     "Run 'tavrin COMMAND --help' for the options of a command, 'tavrin --version' for the version.\n";
 
@@ -34,6 +35,7 @@ constexpr Command kCommands[] = {
     {"wady", tavrin::app::runWadyCommand},
     {"lint", tavrin::app::runLintCommand},
     {"effects-sheet", tavrin::app::runEffectsSheetCommand},
+    {"save", tavrin::app::runSaveCommand},
 };
 
 }  // namespace

@@ -42,6 +42,11 @@ constexpr const char* kPlayUsage =
     "  --dump-state FILE       write the engine state as JSON when the run ends\n"
     "  --audio-capture FILE    headless: write what the sound device mixed as a WAV file\n"
     "                          (16-bit stereo, 22050 Hz)\n"
+    "  --save-dir DIR          keep the saves (DIR/save/), save0.dat and kaiso.dat in DIR (default:\n"
+    "                          GAME_DIR)\n"
+    "  --date \"YYYY-MM-DD HH:MM:SS\"\n"
+    "                          the local date and time at the start of the run (save descriptions);\n"
+    "                          default: the machine's with a window, 2000-01-01 00:00:00 headless\n"
     "  --texthook              print every message line to standard output (UTF-8, one line each,\n"
     "                          name lines starting with \">\") as it is completed\n"
     "\n"
@@ -70,6 +75,8 @@ struct PlayOptions {
   std::string dumpFile;
   std::string audioCaptureFile;
   bool textHook = false;
+  std::filesystem::path saveDir;
+  std::optional<platform::LocalDateTime> date;
 };
 
 std::optional<uint32_t> parseCount(const std::string& text) {
@@ -117,6 +124,10 @@ std::string readOptions(const ParsedArgs& args, PlayOptions& out) {
   out.dumpFile = args.value("--dump-state").value_or("");
   out.audioCaptureFile = args.value("--audio-capture").value_or("");
   out.textHook = args.has("--texthook");
+  out.saveDir = args.value("--save-dir").value_or("");
+  if (auto v = args.value("--date")) {
+    if (!(out.date = platform::parseLocalDateTime(*v))) return "--date takes \"YYYY-MM-DD HH:MM:SS\"";
+  }
   if (!out.audioCaptureFile.empty() && !out.headless) return "--audio-capture needs --headless";
   return "";
 }
@@ -230,7 +241,9 @@ int playGame(const PlayOptions& options) {
   if (!options.headless && !host->soundDeviceAvailable()) warn("no sound device found; playing without sound");
   persist::SettingsStore settings(options.configDir / "settings.ini");
   openSettings(settings, lock, lockError);
+  if (options.date) host->setDateStart(*options.date);
   shell::EngineOptions engineOptions{options.gameDir, options.seed, {}};
+  engineOptions.saveDir = options.saveDir;
   engineOptions.tempDir = temporaryDirectory();
   if (options.textHook) {
     engineOptions.textHook = [](std::string_view line) {
@@ -247,7 +260,9 @@ int playGame(const PlayOptions& options) {
     clock.advance(host->ticks());  // a signal may arrive while the clock stands still
     return clock.limitReached() || headlessRunOver(*host, engine, options);
   });
+  // A signal shuts down in order; a run that ended otherwise saves the global data like a close.
   if (platform::shutdownSignal() != 0) engine.shutdown();
+  else engine.endRun();
   if (!engine.startupProblemDetail.empty()) std::fprintf(stderr, "tavrin play: %s\n", engine.startupProblemDetail.c_str());
   if (clock.screenshotsLeft() > 0) {
     std::fprintf(stderr, "tavrin play: the run ended at %u ms, before %zu screenshot(s) were due\n", host->ticks(),
@@ -270,7 +285,7 @@ int runPlayCommand(Args args) {
   auto parsed = parseArgs(args,
                           {{"--config-dir"}, {"--headless", false}, {"--input"}, {"--run-for"}, {"--seed"},
                            {"--screenshot"}, {"--window-screenshot"}, {"--scale"}, {"--dump-state"},
-                           {"--audio-capture"}, {"--texthook", false}},
+                           {"--audio-capture"}, {"--texthook", false}, {"--save-dir"}, {"--date"}},
                           "play");
   if (!parsed) return 2;
   if (parsed->help) {

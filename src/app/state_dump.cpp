@@ -1,5 +1,7 @@
 #include "app/state_dump.h"
 
+#include <algorithm>
+
 #include "app/json_writer.h"
 #include "base/encoding.h"
 
@@ -107,6 +109,71 @@ void writeMenu(JsonWriter& json, const shell::Engine& engine) {
   json.endObject();
 }
 
+void writeStrings(JsonWriter& json, const char* name, const std::vector<std::string>& utf8) {
+  json.key(name).beginArray();
+  for (const std::string& s : utf8) json.value(s);
+  json.endArray();
+}
+
+// Every key of the settings table under ZENFO as the engine holds it now.
+void writeSettings(JsonWriter& json, const shell::Engine& engine) {
+  const persist::SettingsMirror& m = engine.mirror;
+  auto integer = [&json](const std::string& name, int64_t value) { json.key(name).value(value); };
+  json.key("settings").beginObject();
+  json.key("CDDir").value(m.cdDir);
+  json.key("GameDir").value(m.gameDir);
+  json.key("CDDA_DRV").value(m.cdAudioDrive);
+  for (const auto& [name, value] : {std::pair{"Left", m.left}, {"Top", m.top}, {"BGM", m.bgm}, {"Wave", m.wave},
+                                    {"Delay", m.delay}, {"GMode", m.gMode}, {"SMode", m.sMode}, {"Clear", m.clear},
+                                    {"Seen", m.seen}, {"SkipMode", m.skipMode}, {"BreakonSelect", m.breakOnSelect}}) {
+    integer(name, value);
+  }
+  json.key("FontName").value(m.fontName);
+  integer("DirectSoundGlobal", m.directSoundGlobal);
+  integer("AnimQuality", m.animQuality);
+  integer("TXWStyle", m.txwStyle);
+  for (int i = 0; i < 5; ++i) integer("SE" + std::to_string(i), m.se[static_cast<size_t>(i)]);
+  for (int i = 0; i < 5; ++i) integer("SE_LVL" + std::to_string(i), m.seLevel[static_cast<size_t>(i)]);
+  for (int i = 0; i < 4; ++i) integer("Vol" + std::to_string(i + 1), m.volume[static_cast<size_t>(i)]);
+  integer("FONTAA", m.fontAa);
+  integer("FONTSIZE", m.fontSize);
+  integer("FONTBOLD", m.fontBold);
+  integer("OnMemoryMode", engine.settings.readInt(persist::kMainSection, "OnMemoryMode", 0));
+  json.key("PlayerName").value(m.playerName);
+  json.key("PlayerName2").value(m.playerName2);
+  for (int i = 0; i < 10; ++i) integer((i < 10 ? "GV0" : "GV") + std::to_string(i), engine.game.vars.g(i));
+  for (const auto& [name, value] : {std::pair{"TXBG_R", m.textBgRed}, {"TXBG_G", m.textBgGreen},
+                                    {"TXBG_B", m.textBgBlue}, {"TXBG_A", m.textBgAlpha}}) {
+    integer(name, value);
+  }
+  json.endObject();
+}
+
+// The progress sets, the decision record, the band and what saving and loading told the player.
+void writePersistence(JsonWriter& json, const shell::Engine& engine) {
+  const script::VariableTable& vars = engine.game.vars;
+  writeFlags(json, "cgSeen", vars.cgSeen);
+  writeFlags(json, "sceneSeen", vars.sceneSeen);
+  writeFlags(json, "readMarks", vars.readMarks);
+  json.key("decisions").beginArray();
+  const int recorded = std::clamp(vars.s(152), 0, text::kDecisionRecordBytes);
+  for (int i = 0; i < recorded; ++i) json.value(static_cast<int64_t>(engine.game.decisions.bytes[static_cast<size_t>(i)]));
+  json.endArray();
+  json.key("titleText").value(text::sjisToUtf8(engine.game.titleText));
+  json.key("recordStartScript").value(text::sjisToUtf8(engine.game.recordStartScript));
+  json.key("textAlreadyRead").value(engine.game.textAlreadyRead);
+  writeSettings(json, engine);
+  writeStrings(json, "notices", engine.persistence.notices);
+  const text::ConfirmBand& band = engine.persistence.confirm;
+  json.key("confirm").beginObject();
+  json.key("open").value(band.open);
+  json.key("action").value(static_cast<int64_t>(band.action));
+  json.key("question").value(text::gbkToUtf8(band.question));
+  json.key("yes").value(band.yes);
+  json.endObject();
+  writeStrings(json, "persistErrors", engine.persistence.persistErrors);
+}
+
 }  // namespace
 
 std::string dumpState(const shell::Engine& engine) {
@@ -133,6 +200,7 @@ std::string dumpState(const shell::Engine& engine) {
   json.key("skipLevel").value(static_cast<int64_t>(engine.shell.skipLevel));
   json.key("autoSpeed").value(static_cast<int64_t>(vars.s(26)));
   writeMenu(json, engine);
+  writePersistence(json, engine);
   json.key("quitRequested").value(engine.shell.quitRequested);
   json.key("interpreterRunning").value(engine.shell.interpreterRunning);
   json.key("closed").value(engine.closed());

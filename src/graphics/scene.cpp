@@ -189,6 +189,19 @@ bool displayImage(SceneContext& context, const ImageCommand& command, bool isGra
   }
 }
 
+void reloadSceneFromRecord(SceneContext& context) {
+  const int32_t present = presence(context.vars);
+  const SceneRecord names = context.record;
+  if (!names.backgroundName.empty()) displayImage(context, {names.backgroundName, -1, 0}, false);
+  if (present == kCentreOnly && !names.charName.empty()) displayImage(context, {names.charName, -1, 0}, false);
+  if (present != kCentreOnly && (present & 1) && !names.charName.empty()) displayImage(context, {names.charName, -1, 'L'}, false);
+  if (present != kCentreOnly && (present & 2) && !names.rightCharName.empty()) {
+    displayImage(context, {names.rightCharName, -1, 'R'}, false);
+  }
+  context.record = names;
+  presence(context.vars) = present;
+}
+
 int clearCharacters(SceneContext& context, std::string_view argument) {
   int32_t& present = presence(context.vars);
   const char last = argument.empty() ? '\0' : argument.back();

@@ -44,6 +44,10 @@ struct SceneContext {
 // Loads the named picture into its slot and records it. Returns whether a `gra` must now show the scene.
 bool displayImage(SceneContext& context, const ImageCommand& command, bool isGra);
 
+// Loads the background and the characters the record names, as S023 says which are present (S023 itself
+// is kept), without showing anything: the surfaces of a restored game or of the end of fast skipping.
+void reloadSceneFromRecord(SceneContext& context);
+
 // `clrb`: removes characters as its argument says; returns the effect to show with.
 int clearCharacters(SceneContext& context, std::string_view argument);
 

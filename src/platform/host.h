@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/surface.h"
+#include "platform/local_time.h"
 
 namespace tavrin::platform {
 
@@ -136,6 +138,10 @@ class Host {
   virtual void closeAudio() = 0;
   // Faces, glyph bitmaps and ordinary text output; made on first use.
   virtual FontService& fonts() = 0;
+  // The local date and time now. After setDateStart it is that start advanced by the clock; otherwise the
+  // machine's local time with a window, 2000-01-01 00:00:00 plus the clock in the headless backend.
+  virtual LocalDateTime localDateTime() = 0;
+  void setDateStart(const LocalDateTime& start) { dateStart_ = start; }
 
   // Called after the clock has advanced (by a sleep or while pumping events), with the new time.
   // The runner uses it for timed screenshots and the run limit, which must also fire inside long effects.
@@ -151,6 +157,7 @@ class Host {
   void clockAdvanced(uint32_t now) {
     if (clockObserver_) clockObserver_(now);
   }
+  std::optional<LocalDateTime> dateStart_;
 
  private:
   std::function<void(uint32_t)> clockObserver_;

@@ -63,6 +63,14 @@ void setScriptBytes(ScriptState& state, std::span<const uint8_t> bytes) {
   state.labels.invalidate();
 }
 
+std::optional<int32_t> storedScriptSize(const resources::ArchiveSet& archives, std::string_view name) {
+  const resources::Found found = resources::findScript(archives, name);
+  if (!found) return std::nullopt;
+  const int32_t size = found.archive->sizes[static_cast<size_t>(found.index)];
+  if (size < 0 || size > kScriptBufferSize) return std::nullopt;
+  return size;
+}
+
 int32_t findLabel(const ScriptState& state, std::string_view name) {
   std::string_view script = scriptText(state);
   if (!state.labels.built()) state.labels.build(script);

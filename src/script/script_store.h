@@ -2,6 +2,7 @@
 // Loading scripts by name, and the text searches over the running script: labels, blocks, bytes.
 // A stored script is its Shift-JIS lines, each ended by NUL, with every byte negated.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -29,6 +30,10 @@ LoadResult loadScriptBytes(ScriptState& state, const resources::ArchiveSet& arch
 // Makes `bytes` (already restored) the running script: the rest of the buffer is cleared and the label
 // index is rebuilt on the next jump. Every change of scriptBuffer goes through here.
 void setScriptBytes(ScriptState& state, std::span<const uint8_t> bytes);
+
+// The stored size of the script `name` (what a run-mode load makes `scriptSize`), or nullopt when no
+// script archive holds it or it is too large to load.
+std::optional<int32_t> storedScriptSize(const resources::ArchiveSet& archives, std::string_view name);
 
 // Start of the line after the first ":NAME" (to the end of its line, blind to the case of a–z), or −1.
 int32_t findLabel(const ScriptState& state, std::string_view name);

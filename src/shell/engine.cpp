@@ -23,6 +23,7 @@ Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
     : host(h), settings(s), options(std::move(o)) {
   host.setEventSink(this);
   overlays.registerScreen(kScreenTextHidden, hiddenWindowScreen_);
+  persistence.directory.root = options.saveDir.empty() ? options.gameDir : options.saveDir;
 }
 
 persist::StartupGeometry Engine::startupGeometry() {
@@ -93,6 +94,12 @@ void Engine::initialiseVariables() {
   v.f.clearAll();
   v.cgSeen.clearAll();
   v.sceneSeen.clearAll();
+  v.readMarks.clearAll();
+  // The global progress comes back from the global files (not for a folder that holds no game).
+  if (startupProblem == StartupProblem::None) {
+    readRecollectionRecords();
+    saveGlobalData();
+  }
   for (int i = 0; i < 1000; ++i) v.v(i) = 0;
   v.s(100) = mirror.clear;
   for (int i = 0; i < 10; ++i) v.g(i) = mirror.globalValues[static_cast<size_t>(i)];
@@ -189,12 +196,13 @@ bool Engine::runGameTick() {
 }
 
 bool Engine::shouldInterpreterWait() const {
-  return game.choice.kind != 0 || game.text.waitTicks > 0 || game.script.clickWaitKind != 0 ||
+  return game.choice.kind != 0 || overlays.isOpen(OverlayLayer::SystemMenu) || game.text.waitTicks > 0 || game.script.clickWaitKind != 0 ||
          game.text.voiceWait;
 }
 
 bool Engine::idleUntilInput() const {
   if (shell.firstTick) return false;
+  if (overlays.isOpen(OverlayLayer::SystemMenu)) return true;  // the band waits for an answer
   const script::ScriptState& s = game.script;
   const bool ended = !shell.interpreterRunning ||
                      (s.needLine && s.readPos >= s.scriptSize && s.callDepth == 0);
@@ -211,7 +219,7 @@ void Engine::timerTick() {
     shell.cdCheckCountdown = 10;
     music.cdLoopCheck(game.vars.s(5));
   }
-  if (shell.modalOpen || shell.screenMode != kScreenGame) return;
+  if (shell.modalOpen || shell.screenMode != kScreenGame || overlays.isOpen(OverlayLayer::SystemMenu)) return;
   if (game.choice.kind != 0) {
     choiceTimerStep();
     return;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "audio/mixer.h"
 #include "audio/music.h"
@@ -15,6 +16,8 @@
 #include "graphics/scene.h"
 #include "graphics/surface_set.h"
 #include "graphics/transitions.h"
+#include "persist/global_data.h"
+#include "persist/save_file.h"
 #include "persist/settings_mirror.h"
 #include "persist/settings_store.h"
 #include "platform/host.h"
@@ -25,12 +28,15 @@
 #include "script/script_state.h"
 #include "script/script_store.h"
 #include "script/variables.h"
+#include "shell/game_snapshot.h"
 #include "shell/menu_bar.h"
 #include "shell/overlay.h"
 #include "text/choices.h"
+#include "text/confirm_band.h"
 #include "text/glyphs.h"
 #include "text/message_log.h"
 #include "text/message_reader.h"
+#include "text/notice.h"
 #include "text/text_state.h"
 #include "text/text_window.h"
 
@@ -75,6 +81,20 @@ struct GameState {
   std::string titleText;          // chapter or scene title, at most 63 bytes
   std::string recordStartScript;  // loadedScriptName at the last `rec`
   bool textAlreadyRead = false;   // the last `mark` found its text already read
+  bool loadOnly = false;          // the last picture command only loaded (word 15 of a save)
+  bool word16 = false;            // word 16 of a save: carried from file to file, read by nothing
+  std::string speakerName;        // the name box's text (Shift-JIS)
+};
+
+// Saving and loading: where the files live, what the player was told, the confirmation band.
+struct PersistState {
+  persist::SaveDirectory directory;
+  persist::RecollectionRecords recollection;  // zeros until the recollection screen fills them
+  std::vector<std::string> notices;           // every notice shown, UTF-8
+  std::vector<std::string> persistErrors;     // "PATH: REASON" per failed write or refused load
+  text::ConfirmBand confirm;
+  text::NoticeBanner notice;
+  bool replayActive = false;  // a scene replay runs (the viewer and the recollection start one)
 };
 
 // The pictures of the choice display that live for the run (the highlight copy is surfaces.spareSurface).
@@ -92,6 +112,7 @@ struct EngineOptions {
   std::optional<uint32_t> seed;  // otherwise seeded from the host's clock
   // Called with every message line as it is completed (UTF-8; a name line starts with ">").
   std::function<void(std::string_view)> textHook;
+  std::filesystem::path saveDir;  // the save directory; empty for gameDir
   // The directory for temporary files, ending in '/' (src/app resolves it from TEMP, TMP or TMPDIR).
   std::string tempDir = "/tmp/";
 };
@@ -103,6 +124,18 @@ class HiddenWindowScreen final : public Overlay {
  public:
   explicit HiddenWindowScreen(Engine& engine) : engine_(engine) {}
   void mouseDown(platform::MouseButton button, int x, int y) override;
+
+ private:
+  Engine& engine_;
+};
+
+// The confirmation band takes the pointer, Enter and Escape while it is open.
+class ConfirmBandScreen final : public Overlay {
+ public:
+  explicit ConfirmBandScreen(Engine& engine) : engine_(engine) {}
+  void mouseDown(platform::MouseButton button, int x, int y) override;
+  void mouseMove(int x, int y) override;
+  void characterKey(platform::Key key) override;
 
  private:
   Engine& engine_;
@@ -155,6 +188,22 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   text::TextWindowContext windowContext();
   // Called by `gra` after its picture is shown: takes up a close refused during an effect.
   void askDeferredClose();
+
+  // Saving and loading (save_load.cpp).
+  void saveGame(int slot, bool automatic);
+  void loadGame(int slot);
+  void autoSave();
+  void quickSave();
+  // Merges and rewrites the global file, writes GV00–GV09, rewrites the recollection file.
+  void saveGlobalData();
+  // The banner with a GBK text, faded in, held `ms` and faded out; recorded for the state dump.
+  void showNotice(std::string_view gbkText, uint32_t ms);
+  // The yes/no band (GBK question) for action 1 (quick load) or 3 (back to the title).
+  void askConfirmation(std::string_view gbkQuestion, int action);
+  void confirmHover(int x, int y);
+  void confirmClose(bool cancelled);
+  // The end of a run that is not a close (a headless run's end): the global data saved, the device closed.
+  void endRun();
 
   // The music mode ("BGM": 0 archive, 1 off, 2 CD); the requested piece plays in the new mode.
   void setMusicMode(int mode);
@@ -224,6 +273,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   std::string startupProblemDetail;  // "PATH: REASON" for MissingGameData
   MenuBar menuBar;
   Overlays overlays;
+  PersistState persistence;
 
  private:
   persist::StartupGeometry startupGeometry();
@@ -274,7 +324,18 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void clearCharacters(std::string_view argument);
   void runTransition(int effect);
   void updatePlayerNameFlag();
-  void saveGlobalData();
+  // Saving and loading (save_load.cpp).
+  GameParts gameParts();
+  std::vector<uint8_t> buildSaveBytes();
+  void reportPersistError(const std::string& message);
+  bool quickKeysApply() const;
+  void quickLoadKey();
+  void readRecollectionRecords();
+  void applyLoadedGame(const persist::SaveFile& file);
+  void restoreSurname();
+  void redrawRestoredScene();
+  void runConfirmedAction(int action);
+  void returnToTitle();
   void onSystemVariableAssigned(int index);
 
   script::StepResult commandGo(std::string_view line);
@@ -354,7 +415,9 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void refreshMenuBar() { host.setMenuBar(menuBar.view()); }
 
   bool closed_ = false;
+  bool runEnded_ = false;
   HiddenWindowScreen hiddenWindowScreen_{*this};
+  ConfirmBandScreen confirmBandScreen_{*this};
   graphics::Surface hiddenWindowCopy_;  // the window as it was when the player hid the text
 };
 

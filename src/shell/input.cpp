@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/engine.h"
+#include "shell/system_texts.h"
 
 namespace tavrin::shell {
 namespace {
@@ -154,6 +155,12 @@ void Engine::onKeyDown(const platform::KeyEvent& key) {
     case Key::Shift:
       if (!key.repeat && playModeKeysApply() && !shell.modalOpen) startSkipping();
       break;
+    case Key::F5:
+      if (!key.repeat && quickKeysApply() && menuBar.accepts(MenuCommand::SpeedButton3)) quickSave();
+      break;
+    case Key::F9:
+      if (!key.repeat) quickLoadKey();
+      break;
     case Key::Ctrl:
       if (!key.repeat && playModeKeysApply() && !shell.modalOpen) {
         toggleAutoAdvance();
@@ -172,10 +179,14 @@ void Engine::onKeyUp(const platform::KeyEvent& key) {
   shell.skipLevel = 0;
 }
 
-// Backspace, Enter, Escape and Space; the system menu takes none, the backlog only Backspace.
+// Backspace, Enter, Escape and Space; the system menu (the confirmation band) takes Enter and Escape, the
+// backlog only Backspace.
 void Engine::characterKeyDown(Key key) {
   const InputOwner owner = overlays.owner(shell.screenMode);
-  if (owner.kind == InputOwner::Kind::SystemMenu) return;
+  if (owner.kind == InputOwner::Kind::SystemMenu) {
+    if (key == Key::Enter || key == Key::Escape) owner.overlay->characterKey(key);
+    return;
+  }
   if (owner.kind == InputOwner::Kind::Backlog) {
     if (key == Key::Backspace) owner.overlay->characterKey(key);
     return;
@@ -240,8 +251,11 @@ void Engine::onMenuCommand(MenuCommand command, int value) {
       }
       break;
     case MenuCommand::TrackBar1: game.vars.s(26) = game.vars.s(27) = 11 - std::clamp(value, 1, 10); break;
-    // Asks "タイトルへ戻りますか？" in the confirmation band, action 3.
-    case MenuCommand::N6: break;
+    case MenuCommand::N6:
+      if (!shell.modalOpen && !overlays.isOpen(OverlayLayer::SystemMenu)) {
+        askConfirmation(kBackToTitleQuestionGbk, text::kConfirmTitle);
+      }
+      break;
     case MenuCommand::N7: close(); break;
     // Stops the voice and the sound effects and goes on to the next scene of a recollection.
     case MenuCommand::N1: break;

@@ -14,11 +14,6 @@ StepResult tableResult(std::string_view line) {
 
 }  // namespace
 
-// Writes the progress flags, seen marks and global values to the global files.
-void Engine::saveGlobalData() {}
-
-
-
 // load, save: the slot screen.
 StepResult Engine::commandSaveLoad(std::string_view line) { return tableResult(line); }
 

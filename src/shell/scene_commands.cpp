@@ -82,6 +82,7 @@ void Engine::repaint() {
 
 bool Engine::showImage(std::string_view argument) {
   const graphics::ImageCommand command = graphics::parseImageCommand(argument);
+  game.loadOnly = false;
   graphics::SceneContext context = sceneContext();
   if (graphics::displayImage(context, command, true)) show(command.effect);
   const bool skipPending = shell.skipRequest != 0;
@@ -99,6 +100,7 @@ StepResult Engine::commandGra(std::string_view line) {
 }
 
 StepResult Engine::commandGrb(std::string_view line) {
+  game.loadOnly = true;
   graphics::SceneContext context = sceneContext();
   graphics::displayImage(context, graphics::parseImageCommand(argumentOf(line, script::kCmdGrb)), false);
   return StepResult::Continue;

@@ -30,5 +30,14 @@ inline constexpr std::string_view kItemReplayEnd = "\x89\xF1\x91\x7A\x83\x82\x81
 inline constexpr std::string_view kCloseQuestionGbk =
     "\xA5\xB2\xA9\x60\xA5\xE0\xA4\xF2\xBD\x4B\xC1\xCB\xA4\xB7\xA4\xDE\xA4\xB9\xA4\xAB\xA3\xBF";  // ゲームを終了しますか？
 inline constexpr std::string_view kConfirmCaptionGbk = "\xC8\xB7\xC8\xCF";                    // 确认
+// The notices and questions of saving and loading (GBK). "保存失败" and "存档已损坏" are tavrin's own.
+inline constexpr std::string_view kSavedNoticeGbk = "\xD2\xD1\xB1\xA3\xB4\xE6\xCD\xEA\xB1\xCF";  // 已保存完毕
+inline constexpr std::string_view kSaveFailedNoticeGbk = "\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC";  // 保存失败
+inline constexpr std::string_view kDamagedNoticeGbk = "\xB4\xE6\xB5\xB5\xD2\xD1\xCB\xF0\xBB\xB5";  // 存档已损坏
+inline constexpr std::string_view kLoadingNoticeGbk = "\xD5\xFD\xD4\xDA\xB6\xC1\xC8\xA1\xB4\xE6\xB5\xB5";  // 正在读取存档
+inline constexpr std::string_view kQuickLoadQuestionGbk =
+    "\xD2\xAA\xBF\xEC\xCB\xD9\xB6\xC1\xC8\xA1\xC2\xF0\xA3\xBF";  // 要快速读取吗？
+inline constexpr std::string_view kBackToTitleQuestionGbk =
+    "\xA5\xBF\xA5\xA4\xA5\xC8\xA5\xEB\xA4\xD8\x91\xF8\xA4\xEA\xA4\xDE\xA4\xB9\xA4\xAB\xA3\xBF";  // タイトルへ戻りますか？
 
 }  // namespace tavrin::shell

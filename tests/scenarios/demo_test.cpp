@@ -49,7 +49,9 @@ int runTavrin(const std::string& arguments, const std::filesystem::path& errorFi
 class DemoRun : public ::testing::Test {
  protected:
   std::string play(const std::string& extra) {
-    return std::string("play ") + TAVRIN_DEMO_DIR + " --headless --config-dir " + config.path().string() + " " + extra;
+    // The saves and the global files go beside the settings: runs never share them, nor leave them in the demo.
+    return std::string("play ") + TAVRIN_DEMO_DIR + " --headless --config-dir " + config.path().string() +
+           " --save-dir " + config.path().string() + " " + extra;
   }
   fixtures::ScratchDir config;
   fixtures::ScratchDir out;
@@ -71,9 +73,10 @@ TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   EXPECT_EQ(std::vector<long>(v.begin() + 1, v.begin() + 5), (std::vector<long>{10, 55, 1, 55}));
   // The choices scene: the tour takes the middle entry of the list and the park on the map.
   EXPECT_EQ(std::vector<long>(v.begin() + 20, v.begin() + 22), (std::vector<long>{2, 2}));
-  EXPECT_EQ(intArray(json, "F"), (std::vector<long>{10, 11}));
+  EXPECT_EQ(intArray(json, "F"), (std::vector<long>{10, 11, 40}));  // F040: the saves scene
+  EXPECT_EQ(v[30], 8);
   EXPECT_EQ(intArray(json, "T"), std::vector<long>{100});
-  EXPECT_EQ(intArray(json, "E"), std::vector<long>{5});
+  EXPECT_EQ(intArray(json, "E"), (std::vector<long>{5, 999}));  // the closing lines run gameclr
 }
 
 TEST_F(DemoRun, CloseAnsweredNoKeepsRunningAndYesEnds) {

@@ -34,7 +34,7 @@ TEST(Window, ShowsTheMenuBarAboveThePicture) {
   const std::string command = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1024x768x24' " +
                               std::string(TAVRIN_BINARY) + " play " +
                               TAVRIN_DEMO_DIR + " --config-dir " + config.path().string() +
-                              " --run-for 2500 --window-screenshot 2000:" + window.string() +
+                              " --save-dir " + config.path().string() + " --run-for 2500 --window-screenshot 2000:" + window.string() +
                               " --screenshot 2000:" + picture.string() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const graphics::Surface shot = readPicture(window), pic = readPicture(picture);

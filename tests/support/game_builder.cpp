@@ -82,7 +82,7 @@ HeadlessGame::HeadlessGame(const std::filesystem::path& gameDir, const std::stri
                            const std::string& settingsIni)
     : host(replayEvents(replay)),
       settings(settingsFile(configDir, settingsIni)),
-      engine(host, settings, {gameDir, seed, {}}) {
+      engine(host, settings, {gameDir, seed, {}, {}}) {
   engine.formCreate();
 }
 

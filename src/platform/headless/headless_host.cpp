@@ -9,6 +9,8 @@ namespace tavrin::platform {
 
 HeadlessHost::HeadlessHost(std::vector<ReplayEvent> events) : pending_(events.begin(), events.end()) {}
 
+LocalDateTime HeadlessHost::localDateTime() { return addSeconds(dateStart_.value_or(LocalDateTime{}), now_ / 1000); }
+
 void HeadlessHost::sleep(uint32_t ms) {
   now_ += ms;
   renderAudioUntil(now_);

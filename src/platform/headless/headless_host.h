@@ -41,6 +41,7 @@ class HeadlessHost final : public Host {
   // Queues the move to the new position as the next event, as a window system reports a warp.
   void warpPointer(ScreenPoint origin, int x, int y) override;
   ScreenSize screenSize() override { return {1920, 1080}; }
+  LocalDateTime localDateTime() override;
   // A virtual sound device: it always exists and mixes on virtual time.
   bool soundDeviceAvailable() override { return true; }
   bool openAudio(int sampleRate, AudioRender render) override;

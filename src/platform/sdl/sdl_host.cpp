@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -306,6 +307,14 @@ SdlHost::~SdlHost() {
 }
 
 uint32_t SdlHost::ticks() { return SDL_GetTicks(); }
+
+LocalDateTime SdlHost::localDateTime() {
+  if (dateStart_) return addSeconds(*dateStart_, ticks() / 1000);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
 
 void SdlHost::sleep(uint32_t ms) {
   SDL_Delay(ms);

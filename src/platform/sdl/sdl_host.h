@@ -35,6 +35,7 @@ class SdlHost final : public Host {
   SdlHost& operator=(const SdlHost&) = delete;
 
   uint32_t ticks() override;
+  LocalDateTime localDateTime() override;
   void sleep(uint32_t ms) override;
   void pumpEvents() override;
   void setEventSink(EventSink* sink) override { sink_ = sink; }

@@ -1,0 +1,263 @@
+// Saving and loading games, the global data, the notices and the confirmation band. The files and their
+// records are persist's; this is the order in which the engine's state is taken and put back.
+#include <cstdio>
+
+#include "persist/save_slots.h"
+#include "shell/engine.h"
+#include "shell/system_texts.h"
+#include "base/encoding.h"
+
+namespace tavrin::shell {
+namespace {
+
+constexpr std::string_view kSaveSound = "SSE05";
+constexpr std::string_view kLoadSound = "SSE06";
+constexpr uint32_t kSavedNoticeMs = 500;
+constexpr uint32_t kLoadingNoticeMs = 300;
+constexpr uint32_t kFailureNoticeMs = 1000;
+constexpr std::string_view kTitleScript = "main2";
+
+}  // namespace
+
+void ConfirmBandScreen::mouseDown(platform::MouseButton button, int x, int y) {
+  if (button == platform::MouseButton::Left) engine_.confirmHover(x, y);
+  engine_.confirmClose(button != platform::MouseButton::Left);
+}
+
+void ConfirmBandScreen::mouseMove(int x, int y) { engine_.confirmHover(x, y); }
+
+void ConfirmBandScreen::characterKey(platform::Key key) {
+  if (key == platform::Key::Escape) engine_.confirmClose(true);
+  if (key == platform::Key::Enter) engine_.confirmClose(false);
+}
+
+GameParts Engine::gameParts() {
+  return {game.script, game.vars, game.vars.readMarks, game.text, game.log, game.scene, game.decisions,
+          game.recordStartScript};
+}
+
+void Engine::reportPersistError(const std::string& message) {
+  std::fprintf(stderr, "tavrin: %s\n", message.c_str());
+  persistence.persistErrors.push_back(message);
+}
+
+void Engine::saveGlobalData() {
+  const persist::GlobalData data{persistence.directory,
+                                 {game.vars.e.bytes, game.vars.cgSeen.bytes, game.vars.sceneSeen.bytes,
+                                  game.vars.readMarks.bytes},
+                                 std::span<const int32_t, 10>(game.vars.cells.data() + script::kBankG, 10),
+                                 persistence.recollection,
+                                 settings};
+  for (const std::string& error : persist::saveGlobalData(data)) reportPersistError(error);
+}
+
+// Start-up: the records come back from the recollection file when it passes every check.
+void Engine::readRecollectionRecords() {
+  if (auto records = persist::readRecollectionRecords(persistence.directory)) persistence.recollection = *records;
+}
+
+void Engine::showNotice(std::string_view gbkText, uint32_t ms) {
+  persistence.notices.push_back(text::gbkToUtf8(gbkText));
+  const bool wasLocked = shell.menuLocked;
+  shell.menuLocked = true;
+  applyMenuState();
+  const platform::FontId font = host.fonts().openFont(glyphs.settings.fontName, text::kNoticeFontHeight, false);
+  text::prepareNotice(persistence.notice, host.windowContents(), host.fonts(), font, gbkText);
+  text::runNotice(persistence.notice, host, frameClock, ms);
+  shell.menuLocked = wasLocked;
+  applyMenuState();
+}
+
+// Steps 1, 5 and 6 of saving: the description from the host's date and time, the position to go on from.
+std::vector<uint8_t> Engine::buildSaveBytes() {
+  const platform::LocalDateTime now = host.localDateTime();
+  const bool onMap = shell.screenMode == kScreenMap;
+  std::string description = saveDescription({now.year, now.month, now.day, now.hour, now.minute, now.second},
+                                                     game.titleText, onMap);
+  const script::ScriptState& s = game.script;
+  int32_t resume = s.readPos;
+  if (game.choice.kind != text::kChoiceNone) resume = game.vars.s(10) != 0 ? game.vars.s(10) : s.lineStart;
+  if (onMap) resume = s.lineStart;
+  const SnapshotExtras extras{shell.interpreterRunning, shell.screenMode, game.loadOnly, game.word16,
+                                       sound.loopingSeName(), game.speakerName};
+  return persist::writeSaveFile(captureGame(gameParts(), extras, resume, std::move(description)));
+}
+
+void Engine::saveGame(int slot, bool automatic) {
+  if (!persist::isSaveSlot(slot)) return;
+  if (!automatic) game.vars.s(26) = 0;
+  const bool wasModal = shell.modalOpen;
+  shell.modalOpen = true;
+  if (!automatic && slot <= persist::kLastPlayerSlot) sound.playVoice(kSaveSound, shell.skipLevel != 0);
+  const std::vector<uint8_t> bytes = buildSaveBytes();
+  if (auto error = persist::writeSaveSlot(persistence.directory, slot, bytes)) {
+    reportPersistError(*error);
+    if (!automatic) showNotice(kSaveFailedNoticeGbk, kFailureNoticeMs);
+  } else if (!automatic) {
+    saveGlobalData();
+    showNotice(kSavedNoticeGbk, kSavedNoticeMs);
+  }
+  shell.modalOpen = wasModal;
+}
+
+// The ring 61–80, newest in 61; nothing while S028 is set.
+void Engine::autoSave() {
+  if (game.vars.s(28) != 0) return;
+  const bool wasModal = shell.modalOpen;
+  shell.modalOpen = true;
+  for (const std::string& error : persist::writeAutoSave(persistence.directory, buildSaveBytes())) reportPersistError(error);
+  shell.modalOpen = wasModal;
+}
+
+void Engine::quickSave() { saveGame(persist::kQuickSaveSlot, false); }
+
+// Loading checks the whole file first: a file that breaks a rule changes nothing of the running game.
+void Engine::loadGame(int slot) {
+  if (!persist::slotUsed(persistence.directory, slot)) return;
+  const auto bytes = persist::readFilePrefix(persist::slotFile(persistence.directory, slot), persist::kSaveFileSize + 1);
+  persist::SaveParse parse;
+  const persist::ScriptSizeLookup scripts = [this](std::string_view name) { return script::storedScriptSize(archives, name); };
+  if (bytes) parse = persist::checkSaveForLoad(*bytes, scripts);
+  if (!bytes || !parse.problems.empty()) {
+    const std::string reason = bytes ? persist::problemAsReason(parse.problems.front()) : "cannot be read";
+    reportPersistError(persist::slotFileName(slot) + ": damaged (" + reason + "); not loaded");
+    showNotice(kDamagedNoticeGbk, kFailureNoticeMs);
+    return;
+  }
+  // Steps 2–6: leave what runs now.
+  game.text.windowVisible = false;
+  stopSkipAndAuto(true);
+  sound.stopSoundEffects();
+  if (shell.screenMode == kScreenMap) shell.screenMode = kScreenGame;  // the map screen's hook
+  if (listChoiceShown()) game.choice.kind = text::kChoiceNone;
+  shell.modalOpen = true;
+  shell.interpreterRunning = false;
+  saveGlobalData();
+  music.setMusic(musicNumbers(), 0);
+  if (slot <= persist::kLastPlayerSlot) sound.playVoice(kLoadSound, shell.skipLevel != 0);
+  showNotice(kLoadingNoticeGbk, kLoadingNoticeMs);
+  applyLoadedGame(parse.file);
+  shell.modalOpen = false;
+  applyMenuState();
+}
+
+// Steps 7–17 with the checked file.
+void Engine::applyLoadedGame(const persist::SaveFile& file) {
+  const SnapshotExtras extras = restoreGame(file, gameParts());
+  game.vars.s(26) = 0;
+  game.vars.s(60) = 0;
+  shell.skipLevel = 0;
+  game.choice.kind = text::kChoiceNone;
+  game.text.voiceWait = false;  // waits the file does not hold belong to the game that ran before
+  game.text.autoWait = 0;
+  game.loadOnly = extras.loadOnly;
+  game.word16 = extras.word16;
+  game.speakerName = extras.speaker;
+  restoreSurname();
+  saveGlobalData();
+  if (const int32_t saved = game.vars.s(5); saved != 0) {
+    game.vars.s(5) = 0;
+    music.setMusic(musicNumbers(), saved);
+  }
+  game.text.windowY = game.vars.s(50) != 0 ? text::kWindowBottomY : text::kWindowTopY;
+  shell.screenMode = kScreenGame;  // a save never holds the map; any other value loads as the game screen
+  redrawRestoredScene();
+  const persist::SaveStateRecord& state = file.state;
+  loadScript(file.names.loadedScript, script::LoadMode::Run);
+  game.script.needLine = state.needLine;
+  shell.interpreterRunning = state.interpreterRunning;
+  game.script.readPos = state.readPos;
+  game.textAlreadyRead = game.vars.readMarks.get(game.vars.s(25));
+  if (!game.textAlreadyRead) shell.skipLevel = 0;
+  if (!extras.loopingSound.empty()) sound.playSoundEffect(extras.loopingSound);
+}
+
+// String 0 is the player's surname now, not the one of the time of saving; S080 = 1 puts it in the name box.
+void Engine::restoreSurname() {
+  const std::string surname = text::truncateShiftJis(text::utf8ToSjis(mirror.playerName).value_or(""),
+                                                     script::kStringSlotBytes - 1);
+  game.vars.strings[0] = surname;
+  if (!game.speakerName.empty() && game.vars.s(80) == 1) game.speakerName = surname;
+  updatePlayerNameFlag();
+}
+
+// The picture from the restored names with the page kept (S009 = 1), the window and its page redrawn.
+void Engine::redrawRestoredScene() {
+  game.vars.s(9) = 1;
+  graphics::SceneContext context = sceneContext();
+  graphics::reloadSceneFromRecord(context);
+  graphics::composeScene(surfaces, game.vars);
+  buildBackSurface();
+  graphics::copySurface(host.windowContents(), surfaces.backSurface);
+  host.present();
+  game.vars.s(9) = 0;
+}
+
+void Engine::askConfirmation(std::string_view gbkQuestion, int action) {
+  const platform::FontId font =
+      host.fonts().openFont(glyphs.settings.fontName, platform::pointsToPixels(text::kBandFontSize), false);
+  text::openConfirmBand(persistence.confirm, host.windowContents(), host.fonts(), font, gbkQuestion, action);
+  overlays.open(OverlayLayer::SystemMenu, confirmBandScreen_);
+  host.present();
+}
+
+void Engine::confirmHover(int x, int y) {
+  if (text::confirmHover(persistence.confirm, host.windowContents(), host.fonts(), x, y)) host.present();
+}
+
+void Engine::confirmClose(bool cancelled) {
+  overlays.close(OverlayLayer::SystemMenu);
+  const bool run = text::confirmClose(persistence.confirm, host.windowContents(), cancelled);
+  host.present();
+  if (run) runConfirmedAction(persistence.confirm.action);
+}
+
+// Actions 2 (the viewer's page) and 4 (overwriting a slot) belong to the screens that ask them.
+void Engine::runConfirmedAction(int action) {
+  if (action == text::kConfirmQuickLoad) loadGame(persist::kQuickSaveSlot);
+  if (action == text::kConfirmTitle) returnToTitle();
+}
+
+// "タイトルへ戻る": the music stops, a replay ends, the title script "main2" starts from the top.
+void Engine::returnToTitle() {
+  music.setMusic(musicNumbers(), 0);
+  persistence.replayActive = false;
+  menuBar.hideButton(platform::MenuCommand::N1);
+  menuBar.hideButton(platform::MenuCommand::N2);
+  if (listChoiceShown()) graphics::copySurface(host.windowContents(), choiceSurfaces.savedScreen);
+  game.choice.kind = text::kChoiceNone;
+  stopSkipAndAuto(true);
+  game.text.windowVisible = false;
+  buildBackSurface();
+  graphics::copySurface(host.windowContents(), surfaces.backSurface);
+  host.present();
+  resetTextState();
+  game.script.callDepth = 0;
+  game.script.currentScriptName = std::string(kTitleScript);
+  loadScript(kTitleScript, script::LoadMode::Run);
+  applyMenuState();
+}
+
+// F5 and F9 act on the game screen alone: no choice beyond a list, no band, backlog or slot screen, no
+// effect, no modal dialog.
+bool Engine::quickKeysApply() const {
+  return shell.screenMode == kScreenGame && overlays.owner(shell.screenMode).kind == InputOwner::Kind::Game &&
+         !shell.effectBusy && !shell.modalOpen && (game.choice.kind == text::kChoiceNone || listChoiceShown());
+}
+
+void Engine::quickLoadKey() {
+  if (quickKeysApply() && menuBar.accepts(platform::MenuCommand::SpeedButton4) &&
+      persist::slotUsed(persistence.directory, persist::kQuickSaveSlot)) {
+    askConfirmation(kQuickLoadQuestionGbk, text::kConfirmQuickLoad);
+  }
+}
+
+// Not a close: the state dump still shows the game as it stood.
+void Engine::endRun() {
+  if (closed_ || runEnded_) return;
+  runEnded_ = true;
+  saveGlobalData();
+  formDestroy();
+}
+
+}  // namespace tavrin::shell
