@@ -14,5 +14,6 @@ int runImageCommand(Args args);
 int runWadyCommand(Args args);
 int runLintCommand(Args args);
 int runEffectsSheetCommand(Args args);
+int runAnimCommand(Args args);
 
 }  // namespace tavrin::app

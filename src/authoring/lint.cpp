@@ -7,6 +7,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "graphics/objects.h"
 #include "graphics/picture_loader.h"
 #include "graphics/scene.h"
 #include "script/command_args.h"
@@ -311,6 +312,29 @@ void checkAnimation(Context& ctx, std::string_view line, int index) {
   if (!holdsAnimation(ctx.game.archives, name)) ctx.report("animation " + shown(name) + " not found");
 }
 
+// obj_load n,NAME: the picture after the first comma.
+void checkObject(Context& ctx, std::string_view line, int index) {
+  const graphics::ObjectCommand command = graphics::matchObjectCommand(script::commandArgument(line, index));
+  if (command.op != graphics::ObjectOp::Load) return;
+  const size_t comma = command.arguments.find(',');
+  if (comma == std::string_view::npos) return ctx.report("obj_load needs a slot and a picture name");
+  requirePicture(ctx, command.arguments.substr(comma + 1));
+}
+
+// The data scripts of the scrolling text screen and the credits roll, named as scripts load them.
+void requireDataScript(Context& ctx, std::string_view name, std::string_view what) {
+  if (!ctx.game.scripts.count(text::foldUpper(name))) {
+    ctx.report(std::string(what) + " reads the script '" + std::string(name) + "', which the game lacks");
+  }
+}
+
+void checkSroll(Context& ctx, std::string_view, int) { requireDataScript(ctx, "sroll", "the scrolling text screen"); }
+
+void checkSpecial(Context& ctx, std::string_view line, int index) {
+  const std::string_view argument = script::commandArgument(line, index);
+  if (!argument.empty() && argument[0] == '5') requireDataScript(ctx, "endroll", "the credits roll");
+}
+
 using CommandCheck = void (*)(Context&, std::string_view line, int index);
 
 struct CommandCheckEntry {
@@ -333,6 +357,9 @@ constexpr CommandCheckEntry kCommandChecks[] = {
     {script::kCmdSeloop, checkSound},
     {script::kCmdMusic, checkMusic},
     {script::kCmdAnim, checkAnimation},
+    {script::kCmdObj, checkObject},
+    {script::kCmdSroll, checkSroll},
+    {script::kCmdSpecial, checkSpecial},
 };
 
 std::string unknownCommand(std::string_view line) {
