@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/fonts/freetype_font_service.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 #include "text/glyphs.h"
 #include "text/message_reader.h"
 

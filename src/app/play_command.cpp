@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/cli.h"
+#include "app/environment.h"
 #include "app/state_dump.h"
 #include "audio/mixer.h"
 #include "audio/wav_file.h"
@@ -94,7 +95,7 @@ std::string readScreenshots(const ParsedArgs& args, const std::string& option, s
 std::string readOptions(const ParsedArgs& args, PlayOptions& out) {
   if (args.positional.size() > 1) return "expected at most one GAME_DIR";
   if (!args.positional.empty()) out.gameDir = args.positional[0];
-  out.configDir = args.value("--config-dir").value_or(persist::SettingsStore::defaultPath().parent_path().string());
+  out.configDir = args.value("--config-dir").value_or(defaultSettingsPath().parent_path().string());
   out.headless = args.has("--headless");
   out.inputFile = args.value("--input").value_or("");
   if (!out.inputFile.empty() && !out.headless) return "--input needs --headless";
@@ -202,6 +203,7 @@ int playGame(const PlayOptions& options) {
   if (!options.audioCaptureFile.empty()) static_cast<platform::HeadlessHost&>(*host).captureAudio(true);
   persist::SettingsStore settings(options.configDir / "settings.ini");
   shell::EngineOptions engineOptions{options.gameDir, options.seed, {}};
+  engineOptions.tempDir = temporaryDirectory();
   if (options.textHook) {
     engineOptions.textHook = [](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), stdout);

@@ -13,7 +13,7 @@
 #include "app/commands.h"
 #include "authoring/archive_writer.h"
 #include "resources/archive.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::app {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/state_dump.h"
 
 #include "app/json_writer.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::app {
 namespace {

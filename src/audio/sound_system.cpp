@@ -1,5 +1,5 @@
 #include "audio/sound_system.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 #include <sndfile.h>
 

@@ -1,5 +1,5 @@
 #include "audio/wav_file.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "persist/atomic_file.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::authoring {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 namespace tavrin::authoring {
 

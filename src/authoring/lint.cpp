@@ -14,7 +14,7 @@
 #include "script/command_table.h"
 #include "script/script_state.h"
 #include "script/script_store.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::authoring {
 namespace {

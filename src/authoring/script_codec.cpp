@@ -2,7 +2,7 @@
 
 #include "script/script_state.h"
 #include "script/script_store.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::authoring {
 namespace {

@@ -1,5 +1,5 @@
 #include "authoring/wady_encoder.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 namespace tavrin::graphics {
 

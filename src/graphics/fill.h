@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 namespace tavrin::graphics {
 

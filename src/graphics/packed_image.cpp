@@ -1,5 +1,5 @@
 #include "graphics/packed_image.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/packed_image.h"
-#include "graphics/surface.h"
+#include "base/surface.h"
 #include "resources/archive.h"
 
 namespace tavrin::graphics {

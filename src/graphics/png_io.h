@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 namespace tavrin::graphics {
 

@@ -4,7 +4,7 @@
 
 #include "graphics/blend.h"
 #include "script/command_table.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::graphics {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The surfaces that live for the whole run. The screen-sized ones are created at start-up, in this order;
 // the character, mask and parts surfaces take the size of whatever is loaded into them.
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 namespace tavrin::graphics {
 

@@ -20,12 +20,11 @@
 #include "persist/atomic_file.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <system_error>
 
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::persist {
 namespace fs = std::filesystem;
@@ -163,13 +162,6 @@ std::optional<int32_t> parseDecimal(std::string_view text) {
   return value;
 }
 
-// Environment values that are set and not empty.
-std::optional<fs::path> envPath(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return fs::path(value);
-}
-
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
@@ -179,15 +171,6 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
   }
   std::error_code ec;
   loadFailed_ = fs::status(file_, ec).type() != fs::file_type::not_found;
-}
-
-std::filesystem::path SettingsStore::defaultPath() {
-  // A relative XDG_CONFIG_HOME is ignored, as the XDG base-directory rules say.
-  if (auto config = envPath("XDG_CONFIG_HOME"); config && config->is_absolute()) {
-    return *config / "tavrin" / "settings.ini";
-  }
-  if (auto home = envPath("HOME")) return *home / ".config" / "tavrin" / "settings.ini";
-  return fs::path(".") / "tavrin-settings.ini";
 }
 
 bool SettingsStore::has(std::string_view section, std::string_view name) const {

@@ -18,9 +18,6 @@ class SettingsStore {
   // cannot be read is never overwritten: writes then stay in memory and report false.
   explicit SettingsStore(std::filesystem::path file);
 
-  // The default file: $XDG_CONFIG_HOME/tavrin/settings.ini, else $HOME/.config/tavrin/settings.ini, else
-  // ./tavrin-settings.ini when neither variable is usable.
-  static std::filesystem::path defaultPath();
 
   const std::filesystem::path& path() const { return file_; }
 

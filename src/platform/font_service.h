@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "graphics/surface.h"
-#include "text/encoding.h"
+#include "base/surface.h"
+#include "base/encoding.h"
 
 namespace tavrin::platform {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <system_error>
 
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::resources {
 namespace {

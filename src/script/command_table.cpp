@@ -1,6 +1,6 @@
 #include "script/command_table.h"
 
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::script {
 

@@ -5,7 +5,7 @@
 #include "platform/font_service.h"
 #include "script/script_store.h"
 #include "shell/engine.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 #include "text/glyph_blend.h"
 
 namespace tavrin::shell {

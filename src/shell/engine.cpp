@@ -1,27 +1,16 @@
 #include "shell/engine.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "shell/system_texts.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::shell {
 namespace {
 
 constexpr int kWindowWidth = 808;
 constexpr int kWindowHeight = 650;
-
-std::string temporaryDirectory() {
-  for (const char* name : {"TEMP", "TMP", "TMPDIR"}) {
-    if (const char* value = std::getenv(name); value && *value) {
-      std::string dir = value;
-      return dir.back() == '/' ? dir : dir + "/";
-    }
-  }
-  return "/tmp/";
-}
 
 std::string sjisOrEmpty(const std::string& utf8, size_t limit) {
   std::string sjis = text::utf8ToSjis(utf8).value_or("");
@@ -62,7 +51,7 @@ void Engine::formCreate() {
 void Engine::initialiseEngine() {
   for (int i = 0; i < 200; ++i) game.vars.s(i) = 0;
   random.seed(options.seed.value_or(host.ticks()));
-  shell.tempDir = temporaryDirectory();
+  shell.tempDir = options.tempDir;
   shell.soundDeviceAvailable = host.soundDeviceAvailable();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(options.gameDir / "zr_data.qar", ec)) {

@@ -95,6 +95,8 @@ struct EngineOptions {
   std::optional<uint32_t> seed;  // otherwise seeded from the host's clock
   // Called with every message line as it is completed (UTF-8; a name line starts with ">").
   std::function<void(std::string_view)> textHook;
+  // The directory for temporary files, ending in '/' (src/app resolves it from TEMP, TMP or TMPDIR).
+  std::string tempDir = "/tmp/";
 };
 
 class Engine;
@@ -132,7 +134,11 @@ struct ChoiceList {
 // the first or the last when none is hovered.
 int choiceTargetIndex(const ChoiceList& list, bool up);
 
+struct CommandBindings;
+
 class Engine final : public platform::EventSink, private script::LineHandlers, private text::MessageActions {
+  friend struct CommandBindings;
+
  public:
   static constexpr uint32_t kTickPeriodMs = 30;
 
@@ -242,7 +248,6 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void runFirstTick();
   // Returns whether the interpreter's turn came (no wait held).
   bool runGameTick();
-  void runInterpreter();
   bool shouldInterpreterWait() const;
   void autoAdvance();
   void formDestroy();
@@ -308,7 +313,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   script::StepResult commandCalc(std::string_view line);
   script::StepResult commandGetMax(std::string_view line);
   script::StepResult commandNoEffect(std::string_view line);
-  // Commands whose effect belongs to subsystems still to come: they parse their arguments only.
+  // The picture, sound and pending commands (scene_commands.cpp, audio_commands.cpp, pending_commands.cpp).
   script::StepResult commandGra(std::string_view line);
   script::StepResult commandGrb(std::string_view line);
   script::StepResult commandClrb(std::string_view line);

@@ -1,7 +1,7 @@
 #include "shell/menu_bar.h"
 
 #include "shell/system_texts.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::shell {
 namespace {

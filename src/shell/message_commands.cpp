@@ -4,7 +4,7 @@
 #include "graphics/picture_loader.h"
 #include "script/expression.h"
 #include "shell/engine.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::shell {
 

@@ -3,7 +3,7 @@
 
 #include "script/command_args.h"
 #include "shell/engine.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::shell {
 namespace {

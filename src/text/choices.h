@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 #include "script/script_state.h"
 
 namespace tavrin::text {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 #include "platform/font_service.h"
 #include "text/glyph_blend.h"
 

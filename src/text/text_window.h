@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 #include "graphics/surface_set.h"
 #include "text/glyphs.h"
 #include "text/text_state.h"

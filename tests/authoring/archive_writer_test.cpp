@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "support/archive_builder.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::authoring {
 namespace {

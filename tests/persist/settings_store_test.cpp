@@ -188,37 +188,5 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverOverwritten) {
   EXPECT_EQ(fs::file_size(file()), 32u << 20);
 }
 
-TEST(SettingsStoreDefaultPath, FollowsTheConfigDirectoryConvention) {
-  struct Case {
-    const char* xdg;
-    const char* home;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"/cfg", "/home/u", "/cfg/tavrin/settings.ini"},
-      {"", "/home/u", "/home/u/.config/tavrin/settings.ini"},
-      {"relative", "/home/u", "/home/u/.config/tavrin/settings.ini"},
-      {nullptr, "/home/u", "/home/u/.config/tavrin/settings.ini"},
-      {nullptr, nullptr, "./tavrin-settings.ini"},
-  };
-  auto saved = [](const char* name) -> std::optional<std::string> {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  };
-  auto put = [](const char* name, const char* value) {
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  };
-  const auto xdg = saved("XDG_CONFIG_HOME");
-  const auto home = saved("HOME");
-  for (const Case& c : cases) {
-    put("XDG_CONFIG_HOME", c.xdg);
-    put("HOME", c.home);
-    EXPECT_EQ(SettingsStore::defaultPath(), fs::path(c.expected));
-  }
-  put("XDG_CONFIG_HOME", xdg ? xdg->c_str() : nullptr);
-  put("HOME", home ? home->c_str() : nullptr);
-}
-
 }  // namespace
 }  // namespace tavrin::persist

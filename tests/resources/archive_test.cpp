@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "support/archive_builder.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::resources {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/state_dump.h"
 #include "support/game_builder.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin {
 namespace {

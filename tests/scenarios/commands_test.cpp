@@ -4,7 +4,7 @@
 #include <random>
 
 #include "support/game_builder.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin {
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "support/game_builder.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/game_builder.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin {
 namespace {

@@ -7,7 +7,7 @@
 #include "authoring/image_encoder.h"
 #include "authoring/script_codec.h"
 #include "shell/main_loop.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 #include "text/text_page.h"
 
 namespace tavrin::fixtures {

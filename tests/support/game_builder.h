@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 #include "platform/headless/headless_host.h"
 #include "persist/settings_store.h"
 #include "shell/engine.h"

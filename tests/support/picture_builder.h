@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 namespace tavrin::fixtures {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/fake_font_service.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::text {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text/encoding.h"
+#include "base/encoding.h"
 #include "text/message_log.h"
 
 namespace tavrin::text {

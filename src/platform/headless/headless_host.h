@@ -46,7 +46,6 @@ class HeadlessHost final : public Host {
   // Keep what the device mixed, 16-bit stereo at its rate, for listening to a run.
   void captureAudio(bool on) { captureAudio_ = on; }
   const std::vector<int16_t>& capturedAudio() const { return captured_; }
-  int audioRate() const { return audioRate_; }
   FontService& fonts() override;
 
   // What the run showed, for tests and the state dump.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 namespace tavrin::platform {
 

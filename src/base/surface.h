@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-namespace tavrin::graphics {
+namespace tavrin::base {
 
 inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 600;
@@ -40,4 +40,14 @@ void copyRect(Surface& dest, int dx, int dy, const Surface& source, int sx, int 
 // Copies the whole of `source` onto `dest` at (x, y), clipped to `dest`.
 void copySurface(Surface& dest, const Surface& source, int x = 0, int y = 0);
 
+}  // namespace tavrin::base
+
+// The graphics code and its callers name these graphics::…; they live here, below every folder.
+namespace tavrin::graphics {
+using base::copyRect;
+using base::copySurface;
+using base::kMaxPicturePixels;
+using base::kScreenHeight;
+using base::kScreenWidth;
+using base::Surface;
 }  // namespace tavrin::graphics

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tavrin::resources {
+namespace tavrin::base {
 
 inline uint16_t readLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t readLe32(const uint8_t* p) { return readLe16(p) | static_cast<uint32_t>(readLe16(p + 2)) << 16; }
@@ -26,4 +26,14 @@ inline void appendLe32(std::vector<uint8_t>& out, uint32_t v) {
   appendLe16(out, static_cast<uint16_t>(v >> 16));
 }
 
+}  // namespace tavrin::base
+
+// The readers and writers of the file formats name these resources::…; they live here, below every folder.
+namespace tavrin::resources {
+using base::appendLe16;
+using base::appendLe32;
+using base::readLe16;
+using base::readLe32;
+using base::writeLe16;
+using base::writeLe32;
 }  // namespace tavrin::resources

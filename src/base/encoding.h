@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tavrin::text {
+namespace tavrin::base {
 
 enum class CodePage { Utf8, ShiftJis, Gbk };
 
@@ -32,4 +32,19 @@ std::string foldUpper(std::string_view s);
 bool equalsFolded(std::string_view a, std::string_view b);
 bool startsWithFolded(std::string_view text, std::string_view prefix);
 
+}  // namespace tavrin::base
+
+// The text code and its callers name these text::…; they live here, below every folder.
+namespace tavrin::text {
+using base::CodePage;
+using base::convert;
+using base::convertLossy;
+using base::equalsFolded;
+using base::foldUpper;
+using base::gbkToUtf8;
+using base::isShiftJisLeadByte;
+using base::sjisToUtf8;
+using base::startsWithFolded;
+using base::truncateShiftJis;
+using base::utf8ToSjis;
 }  // namespace tavrin::text

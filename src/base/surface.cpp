@@ -1,9 +1,9 @@
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace tavrin::graphics {
+namespace tavrin::base {
 
 void Surface::fill(uint8_t blue, uint8_t green, uint8_t red) {
   for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
@@ -57,4 +57,4 @@ void copySurface(Surface& dest, const Surface& source, int x, int y) {
   copyRect(dest, x, y, source, 0, 0, source.width, source.height);
 }
 
-}  // namespace tavrin::graphics
+}  // namespace tavrin::base

@@ -1,4 +1,4 @@
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 #include <iconv.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-namespace tavrin::text {
+namespace tavrin::base {
 namespace {
 
 const char* iconvName(CodePage cp) {
@@ -118,4 +118,4 @@ std::string truncateShiftJis(std::string_view s, size_t maxBytes) {
 
 bool equalsFolded(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWithFolded(a, b); }
 
-}  // namespace tavrin::text
+}  // namespace tavrin::base

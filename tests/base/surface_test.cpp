@@ -1,4 +1,4 @@
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 #include <gtest/gtest.h>
 
