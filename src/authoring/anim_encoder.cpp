@@ -5,7 +5,7 @@
 
 #include "authoring/jpeg_encoder.h"
 #include "graphics/animation.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 namespace tavrin::authoring {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 namespace tavrin::authoring {
 

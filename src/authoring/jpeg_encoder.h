@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 namespace tavrin::authoring {
 

@@ -15,6 +15,7 @@
 #include "script/script_state.h"
 #include "script/script_store.h"
 #include "base/encoding.h"
+#include "text/scrolling_screens.h"
 
 namespace tavrin::authoring {
 namespace {
@@ -537,6 +538,20 @@ void checkArchives(const ArchiveSet& a, std::vector<LintFinding>& findings) {
   }
 }
 
+// The pictures the credits roll loads: the "name,n" lines of "endroll" before its first "*" line.
+void checkCreditPictures(const Game& game, std::vector<LintFinding>& findings) {
+  const auto found = game.scripts.find("ENDROLL");
+  if (found == game.scripts.end() || found->second.load != script::LoadResult::Loaded) return;
+  const std::string_view data(reinterpret_cast<const char*>(found->second.bytes.data()), found->second.bytes.size());
+  const std::vector<std::string_view> lines = text::dataScriptLines(data);
+  for (size_t i = 1; i < lines.size() && (lines[i].empty() || lines[i][0] != '*'); ++i) {
+    const std::string_view name = lines[i].substr(0, lines[i].find(','));
+    if (lines[i].find(',') == std::string_view::npos || holdsPicture(game.archives, name)) continue;
+    findings.push_back({found->second.displayName, static_cast<int>(i + 1),
+                        "credits picture " + shown(name) + " not found"});
+  }
+}
+
 }  // namespace
 
 LintReport lintGame(const ArchiveSet& archives) {
@@ -550,6 +565,7 @@ LintReport lintGame(const ArchiveSet& archives) {
   ScriptState current;
   for (const auto& [key, entry] : game.scripts) {
     std::vector<LintFinding> findings = lintScript(game, key, entry, current);
+    if (key == "ENDROLL") checkCreditPictures(game, findings);
     report.findings.insert(report.findings.end(), findings.begin(), findings.end());
   }
   return report;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "graphics/jpeg_decoder.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 
 namespace tavrin::graphics {
 namespace {

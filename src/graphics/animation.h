@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 #include "platform/host.h"
 
 namespace tavrin::graphics {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "graphics/blend.h"
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 namespace tavrin::graphics {
 

@@ -3,7 +3,7 @@
 #include "graphics/animation.h"
 #include "script/expression.h"
 #include "shell/engine.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 
 namespace tavrin::shell {
 namespace {

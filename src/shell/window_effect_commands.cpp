@@ -2,7 +2,7 @@
 // `special` that belong to the text window.
 #include "graphics/picture_loader.h"
 #include "shell/engine.h"
-#include "text/encoding.h"
+#include "base/encoding.h"
 #include "text/scrolling_screens.h"
 
 namespace tavrin::shell {

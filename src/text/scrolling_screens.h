@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/frame_clock.h"
-#include "graphics/surface.h"
+#include "base/surface.h"
 #include "platform/font_service.h"
 #include "platform/host.h"
 

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "audio/wady.h"
 #include "authoring/anim_encoder.h"
 #include "authoring/wady_encoder.h"
 #include "graphics/jpeg_decoder.h"
 #include "platform/font_service.h"
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "support/anim_builder.h"
 #include "support/archive_builder.h"
 #include "support/fake_font_service.h"
@@ -265,21 +263,18 @@ std::vector<uint8_t> wadyFile(double seconds, audio::WadyCoding coding) {
   return out;
 }
 
-void writeArchive(const std::filesystem::path& dir, const std::string& file, std::vector<fixtures::FixtureEntry> entries) {
-  const std::vector<uint8_t> image = fixtures::buildArchive(resources::Layout::G, entries, 16);
-  std::ofstream(dir / file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                    static_cast<std::streamsize>(image.size()));
-}
-
 // The commands: S040 by skippable and a click, the sound on its channel, the loop sound left playing by an
 // animation without sound, the state dump's record.
 TEST(animation, CommandsLockTheMenuPlayTheSoundAndSetS040) {
   fixtures::ScratchDir dir;
   AnimSource withSound = tenKeyFrames();
   withSound.sound = wadyFile(2.0, audio::WadyCoding::Stream);
-  writeArchive(dir.path(), "zr_anim.qar", {{"QUIET", fixtures::buildAnimEntry(tenKeyFrames())}});
-  writeArchive(dir.path(), "zr_anim2.qar", {{"LOUD", fixtures::buildAnimEntry(withSound)}});
-  writeArchive(dir.path(), "zr_se2.qar", {{"LOOP", wadyFile(0.5, audio::WadyCoding::Block)}});
+  const auto archive = [](std::vector<fixtures::FixtureEntry> entries) {
+    return fixtures::buildArchive(resources::Layout::G, entries, 16);
+  };
+  dir.write("zr_anim.qar", archive({{"QUIET", fixtures::buildAnimEntry(tenKeyFrames())}}));
+  dir.write("zr_anim2.qar", archive({{"LOUD", fixtures::buildAnimEntry(withSound)}}));
+  dir.write("zr_se2.qar", archive({{"LOOP", wadyFile(0.5, audio::WadyCoding::Block)}}));
   struct Case {
     std::string script;
     std::string replay;

@@ -1,6 +1,6 @@
 #include "support/anim_builder.h"
 
-#include "resources/byte_order.h"
+#include "base/byte_order.h"
 #include "support/picture_builder.h"
 #include "support/game_builder.h"
 

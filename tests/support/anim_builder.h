@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "base/surface.h"
 
 namespace tavrin::fixtures {
 

@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "support/fake_font_service.h"
+#include "support/quiet_sink.h"
 
 namespace tavrin::text {
 namespace {
@@ -89,18 +90,9 @@ TEST(window_effects, AClickCutsTheCloseShortAndAHiddenWindowOnlyResetsTheCursor)
   click.time = 100;
   click.type = platform::ReplayEvent::Type::Down;
   Rig rig({click});
-  struct Sink : platform::EventSink {
+  struct Sink : fixtures::QuietSink {
     explicit Sink(Rig& r) : rig(r) {}
-    void onMouseMove(int, int) override {}
     void onMouseDown(platform::MouseButton, int, int) override { rig.skipRequest = rig.effectBusy ? 1 : 0; }
-    void onMouseUp(platform::MouseButton, int, int) override {}
-    void onWheel(int) override {}
-    void onKeyDown(const platform::KeyEvent&) override {}
-    void onKeyUp(const platform::KeyEvent&) override {}
-    void onCloseRequest() override {}
-    void onTimer() override {}
-    void onRepaint() override {}
-    void onMenuCommand(platform::MenuCommand, int) override {}
     Rig& rig;
   } sink(rig);
   rig.host.setEventSink(&sink);
