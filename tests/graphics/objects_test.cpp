@@ -128,7 +128,7 @@ TEST(objects, FixAlsoDrawsOntoTheBackSurfaceAndTheBufferCollectsObjects) {
   EXPECT_FALSE(showBuffer(objects, window));
 }
 
-class ObjectScripts : public ::testing::Test {
+class objects_in_scripts : public ::testing::Test {
  protected:
   void start(const std::string& main) {
     fixtures::writePictureArchive(dir.path(), "zr_gra.qar",
@@ -143,7 +143,7 @@ class ObjectScripts : public ::testing::Test {
   std::unique_ptr<fixtures::HeadlessGame> game;
 };
 
-TEST_F(ObjectScripts, AShowRemovesObjectsAndAnUpdateKeepsAFixedOne) {
+TEST_F(objects_in_scripts, AShowRemovesObjectsAndAnUpdateKeepsAFixedOne) {
   struct Case {
     std::string after;
     bool kept;
@@ -158,7 +158,7 @@ TEST_F(ObjectScripts, AShowRemovesObjectsAndAnUpdateKeepsAFixedOne) {
 }
 
 // One set per loop turn with a wait of 50: the turns are 50 ms apart on the host's clock.
-TEST_F(ObjectScripts, SetWithAWaitPacesALoop) {
+TEST_F(objects_in_scripts, SetWithAWaitPacesALoop) {
   start("*gra A01\n*obj_load 0,PLANE\n!V001=0\n:loop\n*obj_set 0,V001,10,50\n!V001=V001+10\n"
         "*if (V001<200) *go loop\n*sleep 1000\n");
   std::vector<uint32_t> moves;
