@@ -368,6 +368,72 @@ Canvas townMap(bool lit) {
   return c;
 }
 
+// Objects: a paper plane (64 × 64) and a petal (32 × 32), each over its grey mask.
+Canvas paperPlane() {
+  Canvas c(64, 64);
+  auto wing = [](float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+    // The distance sign of a triangle: negative inside (edges taken counter-clockwise).
+    auto edge = [&](float x0, float y0, float x1, float y1) {
+      const float nx = y1 - y0, ny = x0 - x1, len = std::hypot(nx, ny);
+      return ((x - x0) * nx + (y - y0) * ny) / len;
+    };
+    return std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
+  };
+  c.shape([&](float x, float y) { return wing(x, y, 4, 30, 60, 6, 30, 36); }, rgb(250, 250, 244));
+  c.shape([&](float x, float y) { return wing(x, y, 30, 36, 60, 6, 28, 58); }, rgb(206, 214, 230));
+  c.shape([&](float x, float y) { return wing(x, y, 30, 36, 60, 6, 34, 44); }, rgb(160, 172, 200));
+  return colourOverMask(c);
+}
+
+Canvas petal() {
+  Canvas c(32, 32);
+  c.shape([](float x, float y) {
+    const float u = (x - 16) * 0.8f + (y - 16) * 0.6f, v = -(x - 16) * 0.6f + (y - 16) * 0.8f;
+    return ellipse(u, v, 0, 0, 13, 7);
+  }, [](float x, float y) { return mix(rgb(255, 214, 226), rgb(236, 140, 170), (x + y) / 64.0f); }, 1.5f);
+  return colourOverMask(c);
+}
+
+// The demo's animations, frame by frame. The clip (320 × 240, 40 frames): a shooting star crosses the
+// night sky (partial frames), the sky holds (repeated frames), the moon rises over a changing sky (key
+// frames). The half-size clip for animq (200 × 150, 24 frames): a turning pinwheel (key frames).
+Canvas clipFrame(int k) {
+  Canvas c(320, 240);
+  const float dawn = k < 15 ? 0.0f : k < 35 ? 0.15f : 0.15f + 0.12f * (k - 34);
+  c.fill([&](float, float y) { return mix(mix(rgb(8, 10, 36), rgb(40, 40, 90), y / 240), rgb(200, 120, 90), dawn * y / 240); });
+  for (int i = 0; i < 24; ++i) {
+    const float sx = 13.0f + std::fmod(i * 97.0f, 300.0f), sy = 10.0f + std::fmod(i * 53.0f, 150.0f);
+    c.shape([&](float x, float y) { return circle(x, y, sx, sy, 1.1f); }, rgb(230, 230, 255));
+  }
+  const int star = k < 10 ? k : k >= 15 && k < 30 ? k - 15 : -1;
+  if (star >= 0) {
+    const float hx = 40 + 24.0f * star, hy = 30 + 9.0f * star;
+    c.shape([&](float x, float y) { return circle(x, y, hx, hy, 3.5f); }, rgb(255, 250, 220));
+    c.shape([&](float x, float y) { return box(x, y, hx - 22, hy - 1.5f, hx - 3, hy + 1.5f); }, rgb(200, 200, 255), 1.0f,
+            0.6f);
+  }
+  const float moonY = k < 35 ? 200.0f : 200.0f - 12.0f * (k - 34);
+  c.shape([&](float x, float y) { return circle(x, y, 250, moonY, 26); }, rgb(250, 236, 190));
+  c.shape([](float x, float y) { return ridge(x, 215, 14, 40, 2.0f) - y; }, rgb(12, 14, 24));
+  return c;
+}
+
+Canvas pinwheelFrame(int k) {
+  Canvas c(200, 150);
+  c.fill([](float x, float y) { return mix(rgb(250, 246, 236), rgb(210, 226, 240), (x + y) / 350); });
+  const float turn = k * 6.2831853f / 24 / 4;
+  for (int blade = 0; blade < 4; ++blade) {
+    const float a = turn + blade * 1.5707963f;
+    const Colour colours[] = {rgb(230, 60, 70), rgb(250, 190, 40), rgb(60, 160, 90), rgb(60, 110, 210)};
+    c.shape([&](float x, float y) {
+      const float u = (x - 100) * std::cos(a) + (y - 75) * std::sin(a), v = -(x - 100) * std::sin(a) + (y - 75) * std::cos(a);
+      return ellipse(u, v, 28, 8, 30, 14);
+    }, colours[blade]);
+  }
+  c.shape([](float x, float y) { return circle(x, y, 100, 75, 6); }, rgb(80, 60, 50));
+  return c;
+}
+
 bool writeCanvas(const std::filesystem::path& file, const Canvas& c, bool withAlpha) {
   FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) return false;
@@ -404,10 +470,29 @@ bool writeCanvas(const std::filesystem::path& file, const Canvas& c, bool withAl
 
 }  // namespace
 
+// The animation frames, as clip_NN.png and half_NN.png in `dir`.
+bool writeAnimationFrames(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  char name[32];
+  for (int k = 0; k < 40; ++k) {
+    std::snprintf(name, sizeof name, "clip_%02d.png", k);
+    if (!writeCanvas(dir / name, clipFrame(k), false)) return false;
+  }
+  for (int k = 0; k < 24; ++k) {
+    std::snprintf(name, sizeof name, "half_%02d.png", k);
+    if (!writeCanvas(dir / name, pinwheelFrame(k), false)) return false;
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s OUT_DIR [ANIMATION_FRAMES_DIR]\n", argv[0]);
     return 2;
+  }
+  if (argc == 3 && !writeAnimationFrames(argv[2])) {
+    std::fprintf(stderr, "cannot write the animation frames\n");
+    return 1;
   }
   const std::filesystem::path dir = argv[1];
   std::filesystem::create_directories(dir);
@@ -432,6 +517,8 @@ int main(int argc, char** argv) {
       {"sys_sw", choicePlate(), false},
       {"A04", townMap(false), false},
       {"A04H", townMap(true), false},
+      {"OBJ_PLANE", paperPlane(), false},
+      {"OBJ_PETAL", petal(), false},
   };
   for (const Job& job : jobs) {
     if (!writeCanvas(dir / (std::string(job.name) + ".png"), job.canvas, job.alpha)) {

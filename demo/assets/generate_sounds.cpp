@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
   const Track m02 = song({{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {52, 56, 59}}, 72, 5, 0.8);
   bool ok = writeWav(dir / "M01.wav", m01) && writeWav(dir / "M02.wav", m02) && writeWav(dir / "SE01.wav", chime()) &&
             writeWav(dir / "SSE01.wav", click(79)) && writeWav(dir / "SSE02.wav", click(86)) &&
-            writeWav(dir / "LOOP01.wav", rain());
+            writeWav(dir / "LOOP01.wav", rain()) &&
+            writeWav(dir / "ANIM01.wav", song({{64, 67, 71, 76}, {62, 66, 69, 74}}, 120, 2, 0.9));
   // Both pieces loop after their first bar, which works as an introduction.
   std::ofstream(dir / "M01.loop") << 4 * 60.0 / 96;
   std::ofstream(dir / "M02.loop") << 4 * 60.0 / 72;

@@ -15,5 +15,6 @@ int runWadyCommand(Args args);
 int runLintCommand(Args args);
 int runEffectsSheetCommand(Args args);
 int runSaveCommand(Args args);
+int runAnimCommand(Args args);
 
 }  // namespace tavrin::app

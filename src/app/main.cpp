@@ -16,6 +16,7 @@ constexpr const char* kUsage =
     "  script encode|decode      convert scenario scripts between UTF-8 text and the stored form\n"
     "  image encode|decode       convert pictures between PNG and the packed form (decode also reads JPEG)\n"
     "  wady encode|decode        convert sounds between WAV files and the compressed WADY form\n"
+    "  anim create|info          make animation entries from PNG frames, and inspect them\n"
     "  lint GAME_DIR        check a game's scripts and the names they use\n"
     "  effects-sheet OLD NEW OUT  draw every transition's frames, from picture OLD to NEW, on one sheet\n"
     "  save show|diff|check      show, compare and check save files and the global progress files\n"
@@ -33,6 +34,7 @@ constexpr Command kCommands[] = {
     {"script", tavrin::app::runScriptCommand},
     {"image", tavrin::app::runImageCommand},
     {"wady", tavrin::app::runWadyCommand},
+    {"anim", tavrin::app::runAnimCommand},
     {"lint", tavrin::app::runLintCommand},
     {"effects-sheet", tavrin::app::runEffectsSheetCommand},
     {"save", tavrin::app::runSaveCommand},

@@ -174,6 +174,36 @@ void writePersistence(JsonWriter& json, const shell::Engine& engine) {
   writeStrings(json, "persistErrors", engine.persistence.persistErrors);
 }
 
+void writeObjects(JsonWriter& json, const graphics::ObjectSet& objects) {
+  json.key("objects").beginObject();
+  json.key("slots").beginArray();
+  for (int n = 0; n < graphics::kObjectSlots; ++n) {
+    const graphics::ObjectSlot& slot = objects.slots[static_cast<size_t>(n)];
+    if (!slot.loaded) continue;
+    json.beginObject();
+    json.key("slot").value(static_cast<int64_t>(n));
+    json.key("width").value(static_cast<int64_t>(slot.work.width));
+    json.key("height").value(static_cast<int64_t>(slot.work.height));
+    json.endObject();
+  }
+  json.endArray();
+  json.key("buffer").value(objects.bufferExists);
+  json.endObject();
+}
+
+void writeAnimation(JsonWriter& json, const graphics::AnimationRun& run) {
+  json.key("animation").beginObject();
+  json.key("played").value(run.played);
+  json.key("name").value(run.name);
+  json.key("doubled").value(run.doubled);
+  json.key("framesDrawn").beginArray();
+  for (int frame : run.framesDrawn) json.value(static_cast<int64_t>(frame));
+  json.endArray();
+  json.key("skipped").value(run.skipped);
+  json.key("durationMs").value(static_cast<int64_t>(run.durationMs));
+  json.endObject();
+}
+
 }  // namespace
 
 std::string dumpState(const shell::Engine& engine) {
@@ -201,6 +231,8 @@ std::string dumpState(const shell::Engine& engine) {
   json.key("autoSpeed").value(static_cast<int64_t>(vars.s(26)));
   writeMenu(json, engine);
   writePersistence(json, engine);
+  writeObjects(json, engine.objects);
+  writeAnimation(json, engine.lastAnimation);
   json.key("quitRequested").value(engine.shell.quitRequested);
   json.key("interpreterRunning").value(engine.shell.interpreterRunning);
   json.key("closed").value(engine.closed());

@@ -191,4 +191,14 @@ void SoundSystem::playStreamSound(std::span<const uint8_t> bytes) {
   mixer_.play(kAnimationChannel, std::move(pcm), false, groupVolume(kAnimationChannel));
 }
 
+void SoundSystem::playAnimationSound(std::span<const uint8_t> bytes) {
+  const bool riff = bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF");
+  if (!riff) {
+    playStreamSound(bytes);
+    return;
+  }
+  std::optional<PcmAudio> pcm = decodeRiffVoice(bytes);
+  if (soundReady_ && pcm) mixer_.play(kAnimationChannel, std::move(*pcm), false, groupVolume(kAnimationChannel));
+}
+
 }  // namespace tavrin::audio

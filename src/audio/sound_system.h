@@ -49,6 +49,10 @@ class SoundSystem {
   void refreshVolumes();
   // A whole stream-coded file, once, on the animation channel.
   void playStreamSound(std::span<const uint8_t> bytes);
+  // An animation's sound held in memory, on the animation channel: a RIFF WAVE file, otherwise a
+  // stream-coded WADY file.
+  void playAnimationSound(std::span<const uint8_t> bytes);
+  void stopAnimationSound() { mixer_.release(kAnimationChannel); }
 
   const std::string& loopingSeName() const { return loopingSeName_; }
 

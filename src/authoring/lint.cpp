@@ -9,6 +9,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "graphics/objects.h"
 #include "graphics/picture_loader.h"
 #include "graphics/scene.h"
 #include "script/command_args.h"
@@ -19,6 +20,7 @@
 #include "base/encoding.h"
 #include "text/message_reader.h"
 #include "text/text_page.h"
+#include "text/scrolling_screens.h"
 
 namespace tavrin::authoring {
 namespace {
@@ -317,6 +319,29 @@ void checkAnimation(Context& ctx, std::string_view line, int index) {
   if (!holdsAnimation(ctx.game.archives, name)) ctx.report("animation " + shown(name) + " not found");
 }
 
+// obj_load n,NAME: the picture after the first comma.
+void checkObject(Context& ctx, std::string_view line, int index) {
+  const graphics::ObjectCommand command = graphics::matchObjectCommand(script::commandArgument(line, index));
+  if (command.op != graphics::ObjectOp::Load) return;
+  const size_t comma = command.arguments.find(',');
+  if (comma == std::string_view::npos) return ctx.report("obj_load needs a slot and a picture name");
+  requirePicture(ctx, command.arguments.substr(comma + 1));
+}
+
+// The data scripts of the scrolling text screen and the credits roll, named as scripts load them.
+void requireDataScript(Context& ctx, std::string_view name, std::string_view what) {
+  if (!ctx.game.scripts.count(text::foldUpper(name))) {
+    ctx.report(std::string(what) + " reads the script '" + std::string(name) + "', which the game lacks");
+  }
+}
+
+void checkSroll(Context& ctx, std::string_view, int) { requireDataScript(ctx, "sroll", "the scrolling text screen"); }
+
+void checkSpecial(Context& ctx, std::string_view line, int index) {
+  const std::string_view argument = script::commandArgument(line, index);
+  if (!argument.empty() && argument[0] == '5') requireDataScript(ctx, "endroll", "the credits roll");
+}
+
 using CommandCheck = void (*)(Context&, std::string_view line, int index);
 
 struct CommandCheckEntry {
@@ -339,6 +364,9 @@ constexpr CommandCheckEntry kCommandChecks[] = {
     {script::kCmdSeloop, checkSound},
     {script::kCmdMusic, checkMusic},
     {script::kCmdAnim, checkAnimation},
+    {script::kCmdObj, checkObject},
+    {script::kCmdSroll, checkSroll},
+    {script::kCmdSpecial, checkSpecial},
 };
 
 std::string unknownCommand(std::string_view line) {
@@ -698,6 +726,20 @@ void checkArchives(const ArchiveSet& a, std::vector<LintFinding>& findings) {
   }
 }
 
+// The pictures the credits roll loads: the "name,n" lines of "endroll" before its first "*" line.
+void checkCreditPictures(const Game& game, std::vector<LintFinding>& findings) {
+  const auto found = game.scripts.find("ENDROLL");
+  if (found == game.scripts.end() || found->second.load != script::LoadResult::Loaded) return;
+  const std::string_view data(reinterpret_cast<const char*>(found->second.bytes.data()), found->second.bytes.size());
+  const std::vector<std::string_view> lines = text::dataScriptLines(data);
+  for (size_t i = 1; i < lines.size() && (lines[i].empty() || lines[i][0] != '*'); ++i) {
+    const std::string_view name = lines[i].substr(0, lines[i].find(','));
+    if (lines[i].find(',') == std::string_view::npos || holdsPicture(game.archives, name)) continue;
+    findings.push_back({found->second.displayName, static_cast<int>(i + 1),
+                        "credits picture " + shown(name) + " not found"});
+  }
+}
+
 }  // namespace
 
 LintReport lintGame(const ArchiveSet& archives) {
@@ -711,6 +753,7 @@ LintReport lintGame(const ArchiveSet& archives) {
   ScriptState current;
   for (const auto& [key, entry] : game.scripts) {
     std::vector<LintFinding> findings = lintScript(game, key, entry, current);
+    if (key == "ENDROLL") checkCreditPictures(game, findings);
     report.findings.insert(report.findings.end(), findings.begin(), findings.end());
   }
   return report;

@@ -191,9 +191,12 @@ StepResult Engine::commandShake(std::string_view line) {
 StepResult Engine::commandSpecial(std::string_view line) {
   const std::string_view argument = script::commandArgument(line, script::kCmdSpecial);
   const char digit = argument.empty() ? '\0' : argument[0];
-  // "0" white flash, "1" fixed window shake, "2" letterbox darkening, "5" credits roll and "6" completion
-  // percentage join with the text window's effects; "3" and "4" name the sepia fade.
-  if (digit == '3' || digit == '4') sepiaFade(*this);
+  // "3" and "4" name the sepia fade; the others belong to the text window's effects.
+  if (digit == '3' || digit == '4') {
+    sepiaFade(*this);
+  } else {
+    textWindowSpecial(argument);
+  }
   return StepResult::EndStep;
 }
 

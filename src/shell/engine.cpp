@@ -24,6 +24,7 @@ Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
   host.setEventSink(this);
   overlays.registerScreen(kScreenTextHidden, hiddenWindowScreen_);
   persistence.directory.root = options.saveDir.empty() ? options.gameDir : options.saveDir;
+  overlays.registerScreen(kScreenScrollText, scrollTextScreen_);
 }
 
 persist::StartupGeometry Engine::startupGeometry() {
@@ -275,7 +276,7 @@ bool Engine::formCloseQuery() {
   // The end roll learns here that a question is showing, and stops on OK.
   const bool ok = host.askOkCancel(text::gbkToUtf8(kCloseQuestionGbk), text::gbkToUtf8(kConfirmCaptionGbk));
   if (ok) shell.skipRequest = 1;
-  // The scrolling text screen (screen mode 5) is left here once it exists.
+  if (shell.screenMode == kScreenScrollText) scrollTextScreen_.stopRequested = true;
   shell.interpreterRunning = true;
   if (duringEffect) {
     if (ok) shell.quitRequested = true;

@@ -12,7 +12,9 @@
 #include "audio/mixer.h"
 #include "audio/music.h"
 #include "audio/sound_system.h"
+#include "graphics/animation.h"
 #include "graphics/frame_clock.h"
+#include "graphics/objects.h"
 #include "graphics/scene.h"
 #include "graphics/surface_set.h"
 #include "graphics/transitions.h"
@@ -39,6 +41,7 @@
 #include "text/notice.h"
 #include "text/text_state.h"
 #include "text/text_window.h"
+#include "text/window_effects.h"
 
 namespace tavrin::shell {
 
@@ -118,6 +121,17 @@ struct EngineOptions {
 };
 
 class Engine;
+
+// Screen mode 5: the scrolling text screen.
+class ScrollTextScreen final : public Overlay {
+ public:
+  explicit ScrollTextScreen(Engine& engine) : engine_(engine) {}
+  void mouseDown(platform::MouseButton button, int x, int y) override;
+  bool stopRequested = false;  // a click (on a screen seen before), the skip key or the close question
+
+ private:
+  Engine& engine_;
+};
 
 // Screen mode 1: the player hid the text window; any click shows it again.
 class HiddenWindowScreen final : public Overlay {
@@ -261,6 +275,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   graphics::SurfaceSet surfaces;
   graphics::TransitionBuffers transitionBuffers;  // work areas of the transitions, kept between them
   graphics::FrameClock frameClock;  // shared by every timed display loop
+  graphics::ObjectSet objects;      // the sprites of obj_; never saved
+  graphics::AnimationRun lastAnimation;  // what the last anim or animq did
   audio::Mixer mixer;
   audio::SoundSystem sound{mixer, archives, mirror};
   audio::MusicPlayer music{mixer, sound, archives, mirror, options.gameDir, framePacer()};
@@ -388,11 +404,22 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void blinkChosenBand(int index);
   void finishChoice(int index);
   script::StepResult commandSaveLoad(std::string_view line);
+  // The text window's effects (window_effect_commands.cpp).
   script::StepResult commandWindow(std::string_view line);
+  text::WindowEffectContext windowEffectContext();
+  bool textWindowSpecial(std::string_view argument);
+  void scrollScreen();
+  void creditRoll();
+  // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
+  std::string_view loadDataScript(std::string_view name);
+  // Passes a text the player sees (Shift-JIS) to the text hook.
+  void hookText(std::string_view sjis);
   script::StepResult commandSpecial(std::string_view line);
   script::StepResult commandMovie(std::string_view line);
   script::StepResult commandScreen(std::string_view line);
   script::StepResult commandAnim(std::string_view line);
+  enum class AnimationSound { None, Memory, Streamed };
+  AnimationSound startAnimationSound(const graphics::AnimEntry& entry, std::span<const uint8_t> bytes);
   script::StepResult commandShake(std::string_view line);
   script::StepResult commandScroll(std::string_view line);
   script::StepResult commandSe(std::string_view line);
@@ -418,6 +445,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   bool runEnded_ = false;
   HiddenWindowScreen hiddenWindowScreen_{*this};
   ConfirmBandScreen confirmBandScreen_{*this};
+  ScrollTextScreen scrollTextScreen_{*this};
   graphics::Surface hiddenWindowCopy_;  // the window as it was when the player hid the text
 };
 

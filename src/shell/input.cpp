@@ -153,6 +153,7 @@ void Engine::onKeyDown(const platform::KeyEvent& key) {
       if (game.choice.kind == text::kChoiceList) moveToListChoice(key.key == Key::Up);
       break;
     case Key::Shift:
+      if (shell.screenMode == kScreenScrollText) scrollTextScreen_.stopRequested = true;
       if (!key.repeat && playModeKeysApply() && !shell.modalOpen) startSkipping();
       break;
     case Key::F5:

@@ -17,9 +17,6 @@ StepResult tableResult(std::string_view line) {
 // load, save: the slot screen.
 StepResult Engine::commandSaveLoad(std::string_view line) { return tableResult(line); }
 
-// win_close, win_open, subtitle, sroll, flip: text-window effects and scrolling text screens.
-StepResult Engine::commandWindow(std::string_view line) { return tableResult(line); }
-
 // movie: plays a movie over the picture.
 StepResult Engine::commandMovie(std::string_view line) { return tableResult(line); }
 
@@ -27,11 +24,6 @@ StepResult Engine::commandMovie(std::string_view line) { return tableResult(line
 // recollection screens.
 StepResult Engine::commandScreen(std::string_view line) { return tableResult(line); }
 
-// anim, animq: plays an animation.
-StepResult Engine::commandAnim(std::string_view line) { return tableResult(line); }
 
-
-// obj_: sprite objects.
-StepResult Engine::commandObject(std::string_view line) { return tableResult(line); }
 
 }  // namespace tavrin::shell

@@ -33,6 +33,7 @@ graphics::SceneContext Engine::sceneContext() {
 
 void Engine::show(int effect) {
   shell.modalOpen = true;
+  graphics::forgetFixedObjects(objects);
   graphics::copySurface(surfaces.previousSurface, surfaces.backSurface);
   graphics::composeScene(surfaces, game.vars);
   buildBackSurface();
@@ -113,6 +114,7 @@ StepResult Engine::commandClrb(std::string_view line) {
 
 StepResult Engine::commandUpdate(std::string_view line) {
   buildBackSurface();
+  graphics::redrawFixedObjects(objects, surfaces.backSurface);
   graphics::copySurface(host.windowContents(), surfaces.backSurface);
   host.present();
   return StepResult::Continue;

@@ -125,6 +125,21 @@ TEST(Lint, BrokenGameYieldsOneFindingPerFault) {
   EXPECT_EQ(formatted(lintDir(dir)), expected);
 }
 
+TEST(Lint, ObjectPicturesAndTheDataScriptsOfTheScrollingScreens) {
+  ScratchDir dir;
+  writeNamesArchive(dir, "zr_gra.qar", {"PLANE"});
+  const std::string main = "*obj_load 0,PLANE\n*obj_load 1,NOPE\n*obj_set 0,1,2\n*sroll\n*special 5\n*special 2,1,2,3\n";
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar", {{"main", main}});
+  EXPECT_EQ(formatted(lintDir(dir)),
+            (std::vector<std::string>{"main:2: picture 'NOPE' not found",
+                                      "main:4: the scrolling text screen reads the script 'sroll', which the game lacks",
+                                      "main:5: the credits roll reads the script 'endroll', which the game lacks"}));
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar",
+                               {{"main", main}, {"sroll", "line\n}\n"}, {"endroll", "20\nPLANE,3\nE09,7\n*\nname\n*\n"}});
+  EXPECT_EQ(formatted(lintDir(dir)), (std::vector<std::string>{"endroll:3: credits picture 'E09' not found",
+                                                               "main:2: picture 'NOPE' not found"}));
+}
+
 const char* const kCleanMain =
     "; uses every checked form correctly\n"
     ":start\n"

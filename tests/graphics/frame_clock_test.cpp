@@ -3,6 +3,7 @@
 
 #include "graphics/frame_clock.h"
 #include "platform/headless/headless_host.h"
+#include "support/quiet_sink.h"
 
 namespace tavrin::graphics {
 namespace {
@@ -51,18 +52,9 @@ TEST(FrameClock, WorksAcrossTheWrapOfTheTickCount) {
   EXPECT_EQ(host.ticks(), 0xFFFFFFF0u + 65);
 }
 
-struct ClickCounter : platform::EventSink {
+struct ClickCounter : fixtures::QuietSink {
   int downs = 0;
-  void onMouseMove(int, int) override {}
   void onMouseDown(platform::MouseButton, int, int) override { ++downs; }
-  void onMouseUp(platform::MouseButton, int, int) override {}
-  void onWheel(int) override {}
-  void onKeyDown(const platform::KeyEvent&) override {}
-  void onKeyUp(const platform::KeyEvent&) override {}
-  void onCloseRequest() override {}
-  void onTimer() override {}
-  void onRepaint() override {}
-  void onMenuCommand(platform::MenuCommand, int) override {}
 };
 
 TEST(FrameClock, WaitUntilSleepsOnlyForAFutureDeadlineAndThenPumpsEvents) {

@@ -60,7 +60,7 @@ class DemoRun : public ::testing::Test {
 TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   const auto dump = out.path() / "s.json";
   const std::string tour = std::string(TAVRIN_SOURCE_DIR) + "/demo/replays/tour.txt";
-  ASSERT_EQ(runTavrin(play("--input " + tour + " --run-for 125000 --dump-state " + dump.string())), 0);
+  ASSERT_EQ(runTavrin(play("--input " + tour + " --run-for 185000 --dump-state " + dump.string())), 0);
   const std::string json = readText(dump);
   EXPECT_NE(json.find("\"current\": \"main\""), std::string::npos) << json.substr(0, 200);
   EXPECT_NE(json.find("\"callDepth\": 0"), std::string::npos);
@@ -76,7 +76,21 @@ TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   EXPECT_EQ(intArray(json, "F"), (std::vector<long>{10, 11, 40}));  // F040: the saves scene
   EXPECT_EQ(v[30], 8);
   EXPECT_EQ(intArray(json, "T"), std::vector<long>{100});
-  EXPECT_EQ(intArray(json, "E"), (std::vector<long>{5, 999}));  // the closing lines run gameclr
+  // The window scene marks one flag of each story range for the completion percentage; the closing
+  // lines run gameclr (E999).
+
+  EXPECT_EQ(intArray(json, "E"), (std::vector<long>{1, 2, 5, 101, 201, 301, 401, 501, 601, 999}));
+  // The objects scene ends with its slots emptied and the buffer released; the last animation is animq's,
+  // which the tour's clicks cut short.
+  EXPECT_NE(json.find("\"slots\": [],\n    \"buffer\": false"), std::string::npos);
+  EXPECT_NE(json.find("\"name\": \"PINWHEEL\",\n    \"doubled\": true"), std::string::npos);
+  EXPECT_EQ(v.size() > 0 ? intArray(json, "S")[40] : 0, 1);
+}
+
+TEST_F(DemoRun, TheDemoAnimationsPassTheirCheck) {
+  for (const char* name : {"STARS", "PINWHEEL"}) {
+    EXPECT_EQ(runTavrin("anim info " + std::string(TAVRIN_DEMO_DIR) + "/work/anim/" + name), 0) << name;
+  }
 }
 
 TEST_F(DemoRun, CloseAnsweredNoKeepsRunningAndYesEnds) {

@@ -1,11 +1,12 @@
 #include "support/picture_builder.h"
 
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
-#include <jpeglib.h>
 #include <png.h>
 
 namespace tavrin::fixtures {

@@ -1,0 +1,86 @@
+// anim, animq: plays an animation entry from zr_anim.qar or zr_anim2.qar (graphics/animation.h) with its
+// sound, the menu bar locked and the interpreter waiting.
+#include "graphics/animation.h"
+#include "script/expression.h"
+#include "shell/engine.h"
+#include "base/encoding.h"
+
+namespace tavrin::shell {
+namespace {
+
+using script::StepResult;
+
+struct AnimArguments {
+  std::string_view name;
+  int32_t x = 0, y = 0;
+  std::string_view skippable;  // an expression
+};
+
+// name,x,y,skippable: the name ends at the first comma, x and y are decimals.
+AnimArguments parseAnimArguments(std::string_view text) {
+  AnimArguments a;
+  size_t comma = text.find(',');
+  a.name = text.substr(0, comma);
+  int32_t* numbers[] = {&a.x, &a.y};
+  for (int32_t* number : numbers) {
+    if (comma == std::string_view::npos) return a;
+    text.remove_prefix(comma + 1);
+    *number = script::parseDecimal(text);
+    comma = text.find(',');
+  }
+  if (comma != std::string_view::npos) a.skippable = text.substr(comma + 1);
+  return a;
+}
+
+bool isAnimq(std::string_view line) { return line.size() > 5 && (line[5] == 'q' || line[5] == 'Q'); }
+
+}  // namespace
+
+// The sound: from memory up to 3,999,999 bytes, else streamed through the music channel. Returns how to
+// stop it.
+Engine::AnimationSound Engine::startAnimationSound(const graphics::AnimEntry& entry, std::span<const uint8_t> bytes) {
+  if (entry.soundLength == 0) return AnimationSound::None;
+  const std::span<const uint8_t> data =
+      bytes.subspan(static_cast<size_t>(entry.soundOffset), static_cast<size_t>(entry.soundLength));
+  if (entry.soundLength <= graphics::kAnimMemorySoundLimit) {
+    sound.playAnimationSound(data);
+    return AnimationSound::Memory;
+  }
+  music.startAnimationSoundtrack(data);
+  return AnimationSound::Streamed;
+}
+
+StepResult Engine::commandAnim(std::string_view line) {
+  const bool doubled = isAnimq(line);
+  const AnimArguments a = parseAnimArguments(line.size() > (doubled ? 7u : 6u) ? line.substr(doubled ? 7 : 6) : "");
+  const resources::Archive* order[] = {&archives.anim[0], &archives.anim[1]};
+  const resources::Found found = resources::findInOrder(order, a.name);
+  std::vector<uint8_t> bytes;
+  if (!found || !resources::readEntry(*found.archive, found.index, bytes)) return StepResult::EndStep;
+  const std::optional<graphics::AnimEntry> entry = graphics::readAnimEntry(bytes);
+  if (!entry || !graphics::checkAnimEntry(*entry, bytes.size())) return StepResult::EndStep;
+  const bool fitsScreen = entry->width > 0 && entry->height > 0 && entry->width <= graphics::kAnimHalfWidthLimit &&
+                          entry->height <= graphics::kAnimHalfHeightLimit;
+  if (doubled && !fitsScreen) return StepResult::EndStep;
+  const bool skippable = script::evaluate(a.skippable, expressionContext()) != 0;
+
+  shell.menuLocked = true;
+  applyMenuState();
+  const AnimationSound started = startAnimationSound(*entry, bytes);
+  shell.modalOpen = shell.effectBusy = true;
+  shell.skipRequest = 0;
+  lastAnimation = {};
+  lastAnimation.name = text::sjisToUtf8(a.name);
+  graphics::AnimationContext context{host, surfaces.backSurface, shell.skipRequest, mirror.animQuality};
+  graphics::playAnimation(context, *entry, bytes, a.x, a.y, doubled, skippable, lastAnimation);
+  if (lastAnimation.skipped) game.vars.s(40) = 1;
+  if (started == AnimationSound::Memory) sound.stopAnimationSound();
+  if (started == AnimationSound::Streamed) music.stopMusicChannel();
+  shell.modalOpen = shell.effectBusy = false;
+  shell.menuLocked = false;
+  applyMenuState();
+  askDeferredClose();
+  return StepResult::EndStep;
+}
+
+}  // namespace tavrin::shell

@@ -1,0 +1,121 @@
+// The text window's effects as script commands: win_close, win_open, flip, subtitle and the effects of
+// `special` that belong to the text window.
+#include "graphics/picture_loader.h"
+#include "shell/engine.h"
+#include "base/encoding.h"
+#include "text/scrolling_screens.h"
+
+namespace tavrin::shell {
+namespace {
+
+using script::StepResult;
+
+StepResult tableResultOf(int index) { return script::kCommandTable[static_cast<size_t>(index)].result; }
+
+}  // namespace
+
+// Screen mode 5: a click stops the scrolling text only on a screen seen before (E999).
+void ScrollTextScreen::mouseDown(platform::MouseButton button, int x, int y) {
+  if (engine_.game.vars.e.get(999)) stopRequested = true;
+}
+
+std::string_view Engine::loadDataScript(std::string_view name) {
+  if (script::loadScriptBytes(game.script, archives, name, script::LoadMode::Data) != script::LoadResult::Loaded) {
+    return {};
+  }
+  return {reinterpret_cast<const char*>(game.script.dataBuffer.data()), static_cast<size_t>(game.script.dataSize)};
+}
+
+// sroll: the script "sroll" moving up a column of the black screen; the music stops at its end.
+void Engine::scrollScreen() {
+  shell.menuLocked = true;
+  applyMenuState();
+  scrollTextScreen_.stopRequested = false;
+  shell.screenMode = kScreenScrollText;
+  const std::vector<std::string> lines = text::readScrollText(loadDataScript("sroll"));
+  const graphics::Surface strip = text::renderScrollStrip(lines, host.fonts(), mirror.fontBold != 0);
+  text::ScrollRun run{host, frameClock, scrollTextScreen_.stopRequested,
+                      [this] { return closed_ || shell.quitRequested; }, [this](std::string_view l) { hookText(l); }};
+  text::runScrollScreen(run, strip, lines);
+  music.setMusic(musicNumbers(), 0);
+  shell.screenMode = kScreenGame;
+  shell.menuLocked = false;
+  applyMenuState();
+}
+
+// special 5: the credits roll of the script "endroll".
+void Engine::creditRoll() {
+  const text::CreditRoll roll = text::readCreditRoll(loadDataScript("endroll"));
+  const graphics::Surface strip = text::renderCreditStrip(roll.lines, host.fonts());
+  text::CreditRun run{host, host.windowContents(), surfaces.sceneSurface, {},
+                      [this] { return closed_ || shell.quitRequested; }, [this](std::string_view l) { hookText(l); }};
+  for (const text::CreditPicture& picture : roll.pictures) {
+    run.pictures.emplace_back();
+    graphics::loadGraphic(archives, picture.name, run.pictures.back(), pictureBuffers);
+  }
+  text::runCreditRoll(run, roll, strip);
+}
+
+text::WindowEffectContext Engine::windowEffectContext() {
+  return {host, frameClock, windowContext(), shell.skipRequest, shell.effectBusy};
+}
+
+void Engine::hookText(std::string_view sjis) {
+  if (options.textHook) options.textHook(text::sjisToUtf8(sjis));
+}
+
+StepResult Engine::commandWindow(std::string_view line) {
+  const int index = script::matchCommand(line);
+  text::WindowEffectContext context = windowEffectContext();
+  switch (index) {
+    case script::kCmdWinClose:
+      if (!novelMode()) text::closeWindow(context);
+      break;
+    case script::kCmdWinOpen:
+      if (text::openWindow(context)) redrawQuickButtons();
+      break;
+    case script::kCmdFlip:
+      text::slideWindow(context, game.vars.s(50));
+      break;
+    case script::kCmdSroll:
+      scrollScreen();
+      break;
+    case script::kCmdSubtitle: {
+      const std::string_view argument = script::commandArgument(line, index);
+      const size_t comma = argument.find(',');
+      const std::string_view first = argument.substr(0, comma);
+      const std::string_view second = comma == std::string_view::npos ? std::string_view() : argument.substr(comma + 1);
+      text::EffectText effectText{host.fonts(), mirror.fontBold != 0};
+      hookText(first);
+      hookText(second);
+      text::showSubtitle(context, effectText, first, second);
+      break;
+    }
+    default:
+      break;
+  }
+  return index < 0 ? StepResult::Continue : tableResultOf(index);
+}
+
+// special "0", "1", "2", "6": the flash, the fixed shake, the letterbox and the completion percentage.
+bool Engine::textWindowSpecial(std::string_view argument) {
+  text::WindowEffectContext context = windowEffectContext();
+  switch (argument.empty() ? '\0' : argument[0]) {
+    case '0': text::flashScreen(context); return true;
+    case '1': text::shakeWindow(context, mirror.left, mirror.top); return true;
+    case '2': {
+      const text::LetterboxArguments a = text::parseLetterbox(argument.substr(1));
+      text::letterbox(context, a.top, a.bottom, a.scale);
+      return true;
+    }
+    case '5': creditRoll(); return true;
+    case '6': {
+      text::EffectText effectText{host.fonts(), mirror.fontBold != 0};
+      text::showCompletion(context, effectText, text::completionPercent(game.vars));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace tavrin::shell
