@@ -77,3 +77,7 @@ foreach(name M01 M02)
   list(APPEND pieces ${OUT}/work/sounds/${name})
 endforeach()
 run_tool(${TAVRIN} qar create --layout G ${OUT}/zr_bgm.qar ${pieces})
+
+# The movie: a file of the game directory itself (movies are never archive entries), made by MOVIE with
+# the MPEG-1 video and MP2 sound encoders.
+run_tool(${MOVIE} ${OUT}/opening.mpg)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/surface.h"
+#include "platform/movie.h"
 
 namespace tavrin::platform {
 
@@ -136,6 +137,8 @@ class Host {
   virtual void closeAudio() = 0;
   // Faces, glyph bitmaps and ordinary text output; made on first use.
   virtual FontService& fonts() = 0;
+  // Opens a movie file for playback; nullptr when it cannot be played.
+  virtual std::unique_ptr<Movie> openMovie(const MovieRequest& request) { return openMovieFile(request); }
 
   // Called after the clock has advanced (by a sleep or while pumping events), with the new time.
   // The runner uses it for timed screenshots and the run limit, which must also fire inside long effects.

@@ -11,6 +11,8 @@
 #include "audio/mixer.h"
 #include "audio/music.h"
 #include "audio/sound_system.h"
+#include "extras/movie_playback.h"
+#include "extras/roll.h"
 #include "graphics/frame_clock.h"
 #include "graphics/scene.h"
 #include "graphics/surface_set.h"
@@ -221,6 +223,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   StartupProblem startupProblem = StartupProblem::None;
   MenuBar menuBar;
   Overlays overlays;
+  extras::RollState roll;
+  extras::MovieState movie;
 
  private:
   persist::StartupGeometry startupGeometry();
@@ -325,6 +329,10 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   script::StepResult commandWindow(std::string_view line);
   script::StepResult commandSpecial(std::string_view line);
   script::StepResult commandMovie(std::string_view line);
+  // The end roll and movies (extras_commands.cpp).
+  script::StepResult commandRoll(std::string_view line);
+  // Ends the movie playing (the movie panel's click): the display mode, the lock and the picture as before.
+  void endMovie(extras::MovieEnd how);
   script::StepResult commandScreen(std::string_view line);
   script::StepResult commandAnim(std::string_view line);
   script::StepResult commandShake(std::string_view line);

@@ -25,11 +25,7 @@ StepResult Engine::commandSaveLoad(std::string_view line) { return tableResult(l
 // win_close, win_open, subtitle, sroll, flip: text-window effects and scrolling text screens.
 StepResult Engine::commandWindow(std::string_view line) { return tableResult(line); }
 
-// movie: plays a movie over the picture.
-StepResult Engine::commandMovie(std::string_view line) { return tableResult(line); }
-
-// seltree, idomap, roll, viewer, kaisou, naviload: the selection tree, map, end roll, CG viewer and
-// recollection screens.
+// seltree, idomap, viewer, kaisou, naviload: the selection tree, map, CG viewer and recollection screens.
 StepResult Engine::commandScreen(std::string_view line) { return tableResult(line); }
 
 // anim, animq: plays an animation.

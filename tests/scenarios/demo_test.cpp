@@ -70,6 +70,10 @@ TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   EXPECT_EQ(intArray(json, "F"), (std::vector<long>{10, 11}));
   EXPECT_EQ(intArray(json, "T"), std::vector<long>{100});
   EXPECT_EQ(intArray(json, "E"), std::vector<long>{5});
+  // The movie plays to its end (the tour does not click it away), then the end roll runs its file.
+  EXPECT_NE(json.find("\"framesShown\": 75,"), std::string::npos);
+  EXPECT_NE(json.find("\"lastEnd\": \"end\""), std::string::npos);
+  EXPECT_NE(json.find("\"file\": \"staff\""), std::string::npos);
 }
 
 TEST_F(DemoRun, CloseAnsweredNoKeepsRunningAndYesEnds) {
