@@ -14,7 +14,7 @@ set(floors
   "text"
   "authoring extras tools"
   "shell"
-  "platform/fonts"
+  "platform/fonts platform/movie"
   "platform/headless platform/sdl"
   "app")
 set(floor 0)

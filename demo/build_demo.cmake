@@ -89,3 +89,6 @@ file(MAKE_DIRECTORY ${OUT}/work/anim)
 run_tool(${TAVRIN} anim create --period 80 --sound ${OUT}/work/sounds/ANIM01 ${OUT}/work/anim/STARS ${clip_frames})
 run_tool(${TAVRIN} anim create --period 33 ${OUT}/work/anim/PINWHEEL ${half_frames})
 run_tool(${TAVRIN} qar create --layout G ${OUT}/zr_anim.qar ${OUT}/work/anim/STARS ${OUT}/work/anim/PINWHEEL)
+# The movie: a file of the game directory itself (movies are never archive entries), made by MOVIE with
+# the MPEG-1 video and MP2 sound encoders.
+run_tool(${MOVIE} ${OUT}/opening.mpg)

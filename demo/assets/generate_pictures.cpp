@@ -151,6 +151,18 @@ Canvas night() {
   return c;
 }
 
+// The end roll's backdrop: a deep blue sky with faint stars and a soft band of light low across it.
+Canvas credits() {
+  Canvas c(800, 600);
+  c.fill([](float x, float y) {
+    Colour sky = mix(rgb(4, 6, 20), rgb(20, 30, 64), y / 600);
+    const float star = hash(std::floor(x / 2), std::floor(y / 2)) > 0.997f ? 0.7f : 0;
+    const float band = std::exp(-std::pow((y - 470 + 40 * std::sin(x / 130)) / 60, 2));
+    return mix(mix(sky, rgb(90, 110, 170), band * 0.5f), rgb(240, 240, 255), star);
+  });
+  return c;
+}
+
 // A classroom by day.
 Canvas classroom() {
   Canvas c(800, 600);
@@ -508,6 +520,7 @@ int main(int argc, char** argv) {
       {"A01", dusk(), false},
       {"A02", night(), false},
       {"A03", classroom(), false},
+      {"A05", credits(), false},
       {"B01", character(320, aoi), true},
       {"B02", character(320, hina), true},
       {"B03", character(400, rin), true},

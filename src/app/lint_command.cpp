@@ -6,6 +6,7 @@
 #include "app/cli.h"
 #include "app/commands.h"
 #include "authoring/lint.h"
+#include "platform/movie.h"
 #include "resources/archive.h"
 
 namespace tavrin::app {
@@ -22,7 +23,9 @@ constexpr const char* kLintUsage =
     "  - every '{' list is closed by a '}' line and every '{:name' block by '}:name';\n"
     "  - every command line ('*' or '@') names a command;\n"
     "  - every picture, voice, sound effect, music number and animation named in a command is held by\n"
-    "    an archive the engine looks it up in.\n"
+    "    an archive the engine looks it up in;\n"
+    "  - every roll file is a script of the game (read as data: its lines are not checked as commands);\n"
+    "  - every movie is a plain file name of a file in GAME_DIR that opens as a movie.\n"
     "\n"
     "Prints one finding per line as SCRIPT:LINE: message, LINE counting the script's lines from 1\n"
     "(SCRIPT: message for a whole script or archive).\n"
@@ -51,7 +54,10 @@ int runLintCommand(Args args) {
     std::fprintf(stderr, "tavrin lint: %s\n", archives.data.error.c_str());
     return 2;
   }
-  authoring::LintReport report = authoring::lintGame(archives);
+  const authoring::MovieFiles movies{gameDir, [](const std::filesystem::path& file) {
+                                       return platform::openMovieFile({file.string(), 80, 60, 22050}) != nullptr;
+                                     }};
+  authoring::LintReport report = authoring::lintGame(archives, movies);
   for (const authoring::LintFinding& finding : report.findings) {
     std::printf("%s\n", authoring::formatFinding(finding).c_str());
   }

@@ -204,6 +204,29 @@ void writeAnimation(JsonWriter& json, const graphics::AnimationRun& run) {
   json.endObject();
 }
 
+// The end roll: while it runs, or as the last one left it.
+void writeRoll(JsonWriter& json, const extras::RollState& roll) {
+  json.key("roll").beginObject();
+  json.key("active").value(roll.active);
+  json.key("file").value(text::sjisToUtf8(roll.file));
+  json.key("textRect").beginArray();
+  for (int v : {roll.textRect.x1, roll.textRect.y1, roll.textRect.x2, roll.textRect.y2}) json.value(int64_t{v});
+  json.endArray();
+  json.key("align").value(int64_t{roll.layout.align});
+  json.key("centreVertically").value(roll.layout.centreVertically);
+  json.key("paused").value(roll.paused);
+  json.endObject();
+}
+
+void writeMovie(JsonWriter& json, const extras::MovieState& movie) {
+  json.key("movie").beginObject();
+  json.key("playing").value(movie.playing);
+  json.key("file").value(text::sjisToUtf8(movie.file));
+  json.key("framesShown").value(int64_t{movie.framesShown});
+  json.key("lastEnd").value(extras::movieEndName(movie.lastEnd));
+  json.endObject();
+}
+
 }  // namespace
 
 std::string dumpState(const shell::Engine& engine) {
@@ -233,6 +256,8 @@ std::string dumpState(const shell::Engine& engine) {
   writePersistence(json, engine);
   writeObjects(json, engine.objects);
   writeAnimation(json, engine.lastAnimation);
+  writeRoll(json, engine.roll);
+  writeMovie(json, engine.movie);
   json.key("quitRequested").value(engine.shell.quitRequested);
   json.key("interpreterRunning").value(engine.shell.interpreterRunning);
   json.key("closed").value(engine.closed());

@@ -14,7 +14,8 @@ namespace tavrin::audio {
 
 enum ChannelIndex : int {
   kVoiceChannel = 0, kEffectChannel = 1, kLoopingEffectChannel = 2, kMusicChannel = 3, kPreviousMusicChannel = 4,
-  kAnimationChannel = 5
+  kAnimationChannel = 5,
+  kMovieChannel = 6  // a movie's sound, streamed
 };
 
 // A RIFF WAVE voice as PCM: PCM data as it is (8-bit widened), other codecs decoded. nullopt when the

@@ -11,6 +11,7 @@
 
 #include "graphics/objects.h"
 #include "graphics/picture_loader.h"
+#include "resources/game_files.h"
 #include "graphics/scene.h"
 #include "script/command_args.h"
 #include "script/command_table.h"
@@ -55,13 +56,15 @@ struct LabelHit {
 };
 
 struct Game {
-  explicit Game(const ArchiveSet& set) : archives(set) {}
+  Game(const ArchiveSet& set, const MovieFiles& movieFiles) : archives(set), movies(movieFiles) {}
   const ArchiveSet& archives;
+  const MovieFiles& movies;
   std::map<std::string, GameScript> scripts;  // by folded name, as loadScript finds them
   bool usesV888 = false;                      // some script mentions V888, which rewrites character names
   ScriptState probe;                          // another script, loaded to search its labels
   std::string probeKey;
   std::unordered_map<std::string, LabelHit> labelHits;  // by script key, NUL, folded label
+  std::set<std::string> rollFiles;  // folded names that `roll` plays: data, not run
 };
 
 // The script being checked.
@@ -310,6 +313,29 @@ void checkMusic(Context& ctx, std::string_view line, int index) {
 }
 
 // The name ends at the first comma; "animq" takes its arguments one byte later than "anim".
+// roll NAME: the end roll reads NAME from the script archives, as data.
+void checkRoll(Context& ctx, std::string_view line, int index) {
+  const std::string_view name = script::commandArgument(line, index);
+  const auto it = ctx.game.scripts.find(text::foldUpper(name));
+  if (it == ctx.game.scripts.end()) return ctx.report("roll file " + shown(name) + " is not a script of the game");
+  if (it->second.load != script::LoadResult::Loaded) {
+    ctx.report("roll file " + shown(name) + " does not load: " + it->second.loadProblem);
+  }
+}
+
+// movie NAME: a plain file of the game directory that opens as a movie.
+void checkMovie(Context& ctx, std::string_view line, int index) {
+  const std::string_view name = script::commandArgument(line, index);
+  if (!resources::isPlainFileName(text::sjisToUtf8(name))) {
+    return ctx.report("movie " + shown(name) + " is not a plain file name: it is never played");
+  }
+  const MovieFiles& movies = ctx.game.movies;
+  if (movies.gameDir.empty()) return;
+  const std::filesystem::path file = resources::gameFilePath(movies.gameDir, name);
+  if (file.empty()) return ctx.report("movie " + shown(name) + " not found in the game directory");
+  if (movies.opens && !movies.opens(file)) ctx.report("movie " + shown(name) + " does not open as a movie");
+}
+
 void checkAnimation(Context& ctx, std::string_view line, int index) {
   const bool doubled = text::startsWithFolded(line.substr(1), "animq");
   size_t offset = static_cast<size_t>(script::kCommandTable[static_cast<size_t>(index)].argumentOffset) + (doubled ? 1 : 0);
@@ -367,6 +393,8 @@ constexpr CommandCheckEntry kCommandChecks[] = {
     {script::kCmdObj, checkObject},
     {script::kCmdSroll, checkSroll},
     {script::kCmdSpecial, checkSpecial},
+    {script::kCmdRoll, checkRoll},
+    {script::kCmdMovie, checkMovie},
 };
 
 std::string unknownCommand(std::string_view line) {
@@ -654,8 +682,24 @@ constexpr ScriptCheck kRunScriptChecks[] = {checkShiftJis,        checkLineLengt
                                             checkPageRows,        checkMarkup,      checkSelects};
 constexpr ScriptCheck kDataScriptChecks[] = {checkShiftJis, checkLineLengths};
 
-bool isDataScript(const std::string& key) {
-  return std::find(std::begin(kDataScripts), std::end(kDataScripts), key) != std::end(kDataScripts);
+bool isDataScript(const Game& game, const std::string& key) {
+  return std::find(std::begin(kDataScripts), std::end(kDataScripts), key) != std::end(kDataScripts) ||
+         game.rollFiles.count(key) != 0;
+}
+
+// The files every `roll` line of the game names: they are read as roll files, not run.
+void collectRollFiles(Game& game) {
+  for (const auto& [key, entry] : game.scripts) {
+    std::string_view rest(reinterpret_cast<const char*>(entry.bytes.data()), entry.bytes.size());
+    while (!rest.empty()) {
+      const size_t end = std::min(rest.find('\0'), rest.size());
+      const std::string_view line = asRead(rest.substr(0, end));
+      rest.remove_prefix(std::min(rest.size(), end + 1));
+      if (script::matchCommand(line) == script::kCmdRoll) {
+        game.rollFiles.insert(text::foldUpper(script::commandArgument(line, script::kCmdRoll)));
+      }
+    }
+  }
 }
 
 // ---- the game ----
@@ -708,7 +752,7 @@ std::vector<LintFinding> lintScript(Game& game, const std::string& key, const Ga
   script::setScriptBytes(current, entry.bytes);
   Context ctx{game, current, key, entry.displayName, {}, {}, findings};
   splitLines(ctx);
-  std::span<const ScriptCheck> checks = isDataScript(key) ? std::span<const ScriptCheck>(kDataScriptChecks)
+  std::span<const ScriptCheck> checks = isDataScript(game, key) ? std::span<const ScriptCheck>(kDataScriptChecks)
                                                           : std::span<const ScriptCheck>(kRunScriptChecks);
   for (ScriptCheck check : checks) check(ctx);
   std::stable_sort(findings.begin(), findings.end(),
@@ -742,11 +786,12 @@ void checkCreditPictures(const Game& game, std::vector<LintFinding>& findings) {
 
 }  // namespace
 
-LintReport lintGame(const ArchiveSet& archives) {
+LintReport lintGame(const ArchiveSet& archives, const MovieFiles& movies) {
   LintReport report;
   checkArchives(archives, report.findings);
-  Game game(archives);
+  Game game(archives, movies);
   loadScripts(game);
+  collectRollFiles(game);
   if (!game.scripts.count("MAIN")) {
     report.findings.push_back({"main", 0, "the script is missing; the game starts with it"});
   }

@@ -2,6 +2,8 @@
 // Static checks a scenario writer runs before shipping a game. Every check applies the engine's own
 // reading and matching rules (label search, command matching, block skipping, archive search order),
 // so a finding describes what the engine would really do with the line.
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,16 @@ struct LintReport {
   bool clean() const { return findings.empty(); }
 };
 
+// The movies' files live in the game directory itself; `opens` says whether a file plays as a movie
+// (the caller's decoder). Without a directory, movie names are checked only for being plain file names.
+struct MovieFiles {
+  std::filesystem::path gameDir;
+  std::function<bool(const std::filesystem::path&)> opens;
+};
+
 // Checks every script of zr_data.qar and zr_data2.qar (the latter shadows the former for a name)
-// against the game's other archives.
-LintReport lintGame(const resources::ArchiveSet& archives);
+// against the game's other archives and its movie files.
+LintReport lintGame(const resources::ArchiveSet& archives, const MovieFiles& movies = {});
 
 // "SCRIPT:LINE: message", or "SCRIPT: message" for a finding about the whole script or archive.
 std::string formatFinding(const LintFinding& finding);

@@ -11,6 +11,7 @@
 
 #include "base/surface.h"
 #include "platform/local_time.h"
+#include "platform/movie.h"
 
 namespace tavrin::platform {
 
@@ -142,6 +143,8 @@ class Host {
   // machine's local time with a window, 2000-01-01 00:00:00 plus the clock in the headless backend.
   virtual LocalDateTime localDateTime() = 0;
   void setDateStart(const LocalDateTime& start) { dateStart_ = start; }
+  // Opens a movie file for playback; nullptr when it cannot be played.
+  virtual std::unique_ptr<Movie> openMovie(const MovieRequest& request) { return openMovieFile(request); }
 
   // Called after the clock has advanced (by a sleep or while pumping events), with the new time.
   // The runner uses it for timed screenshots and the run limit, which must also fire inside long effects.

@@ -36,7 +36,7 @@ struct CommandBindings {
       {script::kCmdSave, &Engine::commandSaveLoad},     {script::kCmdBreak, &Engine::commandBreak},
       {script::kCmdWinOpen, &Engine::commandWindow},    {script::kCmdTitle, &Engine::commandTitle},
       {script::kCmdBackto, &Engine::commandBackto},     {script::kCmdIdomap, &Engine::commandScreen},
-      {script::kCmdReturn, &Engine::commandNoEffect},   {script::kCmdRoll, &Engine::commandScreen},
+      {script::kCmdReturn, &Engine::commandNoEffect},   {script::kCmdRoll, &Engine::commandRoll},
       {script::kCmdAnim, &Engine::commandAnim},         {script::kCmdShake, &Engine::commandShake},
       {script::kCmdCjmp, &Engine::commandCjmp},         {script::kCmdSetname, &Engine::commandSetname},
       {script::kCmdSubtitle, &Engine::commandWindow},   {script::kCmdViewer, &Engine::commandScreen},

@@ -148,6 +148,7 @@ void Engine::appIdle() {
   const uint32_t t0 = host.ticks();
   ++shell.idleCount;
   if (shell.clickDebounce > 0) --shell.clickDebounce;
+  extras::stepMovie(movie, host, mixer);
   if (shell.screenMode == kScreenGame) {
     if (shell.firstTick) {
       runFirstTick();
@@ -219,6 +220,7 @@ void Engine::timerTick() {
   if (--shell.cdCheckCountdown < 0) {
     shell.cdCheckCountdown = 10;
     music.cdLoopCheck(game.vars.s(5));
+    if (extras::movieFinished(movie, host, mixer)) endMovie(extras::MovieEnd::End);
   }
   if (shell.modalOpen || shell.screenMode != kScreenGame || overlays.isOpen(OverlayLayer::SystemMenu)) return;
   if (game.choice.kind != 0) {
@@ -259,6 +261,7 @@ void Engine::endClickWait(bool byTimer) {
 bool Engine::close() {
   if (closed_) return true;
   if (!formCloseQuery()) return false;
+  extras::requestRollControl(roll, extras::kRollStop);  // also when the close did not ask
   formDestroy();
   closed_ = true;
   return true;
@@ -271,11 +274,16 @@ bool Engine::formCloseQuery() {
   saveGlobalData();
   const bool duringEffect = shell.effectBusy;
   if (duringEffect) shell.skipRequest = 2;
+  endMovie(extras::MovieEnd::Close);
   if (shell.modalOpen) return false;
   shell.interpreterRunning = false;
-  // The end roll learns here that a question is showing, and stops on OK.
+  extras::requestRollControl(roll, extras::kRollPause);
   const bool ok = host.askOkCancel(text::gbkToUtf8(kCloseQuestionGbk), text::gbkToUtf8(kConfirmCaptionGbk));
-  if (ok) shell.skipRequest = 1;
+  if (ok) {
+    shell.skipRequest = 1;
+    extras::requestRollControl(roll, extras::kRollStop);
+  }
+  extras::requestRollControl(roll, extras::kRollResume);
   if (shell.screenMode == kScreenScrollText) scrollTextScreen_.stopRequested = true;
   shell.interpreterRunning = true;
   if (duringEffect) {

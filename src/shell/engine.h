@@ -13,6 +13,8 @@
 #include "audio/music.h"
 #include "audio/sound_system.h"
 #include "graphics/animation.h"
+#include "extras/movie_playback.h"
+#include "extras/roll.h"
 #include "graphics/frame_clock.h"
 #include "graphics/objects.h"
 #include "graphics/scene.h"
@@ -290,6 +292,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   MenuBar menuBar;
   Overlays overlays;
   PersistState persistence;
+  extras::RollState roll;
+  extras::MovieState movie;
 
  private:
   persist::StartupGeometry startupGeometry();
@@ -416,6 +420,10 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void hookText(std::string_view sjis);
   script::StepResult commandSpecial(std::string_view line);
   script::StepResult commandMovie(std::string_view line);
+  // The end roll and movies (extras_commands.cpp).
+  script::StepResult commandRoll(std::string_view line);
+  // Ends the movie playing (the movie panel's click): the display mode, the lock and the picture as before.
+  void endMovie(extras::MovieEnd how);
   script::StepResult commandScreen(std::string_view line);
   script::StepResult commandAnim(std::string_view line);
   enum class AnimationSound { None, Memory, Streamed };

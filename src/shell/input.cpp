@@ -32,6 +32,10 @@ void HiddenWindowScreen::mouseDown(MouseButton button, int x, int y) { engine_.t
 // Mouse button down on the picture; the first matching rule wins.
 void Engine::onMouseDown(MouseButton button, int x, int y) {
   shell.pointerOrigin = host.pictureOrigin();
+  if (movie.playing) {  // the movie panel covers the picture: a click on it ends the movie
+    if (button == MouseButton::Left) endMovie(extras::MovieEnd::Click);
+    return;
+  }
   if (shell.effectBusy) {
     sound.stopVoice();
     shell.skipRequest = 1;  // the running effect finishes at once

@@ -17,11 +17,7 @@ StepResult tableResult(std::string_view line) {
 // load, save: the slot screen.
 StepResult Engine::commandSaveLoad(std::string_view line) { return tableResult(line); }
 
-// movie: plays a movie over the picture.
-StepResult Engine::commandMovie(std::string_view line) { return tableResult(line); }
-
-// seltree, idomap, roll, viewer, kaisou, naviload: the selection tree, map, end roll, CG viewer and
-// recollection screens.
+// seltree, idomap, viewer, kaisou, naviload: the selection tree, map, CG viewer and recollection screens.
 StepResult Engine::commandScreen(std::string_view line) { return tableResult(line); }
 
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/commands.h"
+#include "platform/movie.h"
 #include "script/script_store.h"
 #include "support/archive_builder.h"
 #include "support/game_builder.h"
@@ -37,7 +38,12 @@ std::vector<std::string> formatted(const LintReport& report) {
   return lines;
 }
 
-LintReport lintDir(const ScratchDir& dir) { return lintGame(resources::loadArchiveSet(dir.path())); }
+// Movies are checked in the game's directory with the engine's decoder, as `tavrin lint` does.
+MovieFiles movieFiles(const std::filesystem::path& dir) {
+  return {dir, [](const std::filesystem::path& file) { return platform::openMovieFile({file.string(), 80, 60, 22050}) != nullptr; }};
+}
+
+LintReport lintDir(const ScratchDir& dir) { return lintGame(resources::loadArchiveSet(dir.path()), movieFiles(dir.path())); }
 
 const char* const kBrokenMain =
     "; every line below line 2 has one fault\n"
@@ -68,7 +74,11 @@ const char* const kBrokenMain =
     "}\n"
     "*select\n"
     "{A\n"
-    "{B\n";
+    "{B\n"
+    "*roll nocredits\n"
+    "*movie ../op.mpg\n"
+    "*movie none.mpg\n"
+    "*movie fake.mpg\n";
 
 // A game with one fault of each kind, where a label, a mask, a voice and a script exist only in the
 // wrong place.
@@ -84,6 +94,7 @@ void writeBrokenGame(const ScratchDir& dir) {
                                                                {"big", storedRaw(tooBig)}}));
   writeNamesArchive(dir, "zr_gra.qar", {"A01", "B02"});
   writeNamesArchive(dir, "zr_wav5.qar", {"v500"});
+  dir.write("fake.mpg", bytesOf("not a movie"));
   writeNamesArchive(dir, "zr_bgm.qar", {"M01"});
   std::vector<uint8_t> damaged = bytesOf(std::string_view("\x01\0\0\0\x20\0\0\0", 8));  // one entry, but no table
   dir.write("zr_anim2.qar", damaged);
@@ -118,6 +129,10 @@ TEST(Lint, BrokenGameYieldsOneFindingPerFault) {
       "main:25: '}:zz' closes no '{:zz'",
       "main:26: '}' closes no '{'",
       "main:28: '{' has no '}' line after it: reading skips to the end of the script",
+      "main:30: roll file 'nocredits' is not a script of the game",
+      "main:31: movie '../op.mpg' is not a plain file name: it is never played",
+      "main:32: movie 'none.mpg' not found in the game directory",
+      "main:33: movie 'fake.mpg' does not open as a movie",
       "raw:2: bytes that are not Shift-JIS",
       "raw:3: the line is 2100 bytes; only the first 2047 are read",
       "raw:3: the page needs more than the 4 rows the window shows: row 5 is drawn outside it",
@@ -187,12 +202,17 @@ const char* const kCleanMain =
     "}:sw\n"
     "*exitgame\n"
     "*endgame\n"
-    "*chain sub:part\n";
+    "*chain sub:part\n"
+    "*roll Credits\n"
+    "*movie OP.MPG\n";
 
 TEST(Lint, CleanGameYieldsNothing) {
   ScratchDir dir;
   fixtures::writeScriptArchive(dir.path(), "zr_data.qar",
-                               {{"main", kCleanMain}, {"sub", "; called\n:part\n*end\n"}});
+                               {{"main", kCleanMain},
+                                {"sub", "; called\n:part\n*end\n"},
+                                // a roll file: read as data, so its commands are no script commands
+                                {"credits", "*MUSIC 1\n*WIN 0,0,800,600\nスタッフ\n*PUT 1\n*WAIT 30\n*ERA 1\n"}});
   writeNamesArchive(dir, "zr_gra.qar", {"A01", "B01", "M01", "B00a", "M00a"});
   writeNamesArchive(dir, "zr_gjp.qar", {"Ajpg"});
   writeNamesArchive(dir, "zr_wav1.qar", {"v001"});
@@ -201,6 +221,7 @@ TEST(Lint, CleanGameYieldsNothing) {
   writeNamesArchive(dir, "zr_bgm.qar", {"M01"});
   writeNamesArchive(dir, "zr_anim.qar", {"op"});
   writeNamesArchive(dir, "zr_anim2.qar", {"op2"});
+  std::filesystem::copy_file(std::filesystem::path(TAVRIN_DEMO_DIR) / "opening.mpg", dir.path() / "op.mpg");
   EXPECT_EQ(formatted(lintDir(dir)), std::vector<std::string>{});
 }
 
@@ -242,7 +263,7 @@ TEST(Lint, MarkupArgumentsAndSelectsThatCanShowNothingAreFound) {
 TEST(Lint, DemoGameIsClean) {
   resources::ArchiveSet archives = resources::loadArchiveSet(TAVRIN_DEMO_DIR);
   ASSERT_EQ(archives.data.status, resources::ArchiveStatus::Ok);
-  EXPECT_EQ(formatted(lintGame(archives)), std::vector<std::string>{});
+  EXPECT_EQ(formatted(lintGame(archives, movieFiles(TAVRIN_DEMO_DIR))), std::vector<std::string>{});
 }
 
 TEST(LintCommand, ExitCodesAndOutput) {

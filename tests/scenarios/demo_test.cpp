@@ -78,13 +78,16 @@ TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   EXPECT_EQ(intArray(json, "T"), std::vector<long>{100});
   // The window scene marks one flag of each story range for the completion percentage; the closing
   // lines run gameclr (E999).
-
   EXPECT_EQ(intArray(json, "E"), (std::vector<long>{1, 2, 5, 101, 201, 301, 401, 501, 601, 999}));
   // The objects scene ends with its slots emptied and the buffer released; the last animation is animq's,
   // which the tour's clicks cut short.
   EXPECT_NE(json.find("\"slots\": [],\n    \"buffer\": false"), std::string::npos);
   EXPECT_NE(json.find("\"name\": \"PINWHEEL\",\n    \"doubled\": true"), std::string::npos);
   EXPECT_EQ(v.size() > 0 ? intArray(json, "S")[40] : 0, 1);
+  // The movie plays to its end (the tour does not click it away), then the end roll runs its file.
+  EXPECT_NE(json.find("\"framesShown\": 75,"), std::string::npos);
+  EXPECT_NE(json.find("\"lastEnd\": \"end\""), std::string::npos);
+  EXPECT_NE(json.find("\"file\": \"staff\""), std::string::npos);
 }
 
 TEST_F(DemoRun, TheDemoAnimationsPassTheirCheck) {
