@@ -6,8 +6,22 @@
 #include <jpeglib.h>
 
 namespace tavrin::authoring {
+namespace {
 
-std::vector<uint8_t> encodeJpeg(const graphics::Surface& picture, int quality, bool subsample) {
+void chooseScans(jpeg_compress_struct& cinfo, JpegScans scans, std::vector<jpeg_scan_info>& script) {
+  if (scans == JpegScans::Progressive) jpeg_simple_progression(&cinfo);
+  if (scans != JpegScans::EveryCoefficient) return;
+  script.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});  // every component's DC first
+  for (int c = 0; c < 3; ++c) {
+    for (int k = 1; k < 64; ++k) script.push_back({1, {c, 0, 0, 0}, k, k, 0, 0});
+  }
+  cinfo.scan_info = script.data();
+  cinfo.num_scans = static_cast<int>(script.size());
+}
+
+}  // namespace
+
+std::vector<uint8_t> encodeJpeg(const graphics::Surface& picture, int quality, bool subsample, JpegScans scans) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr errors;
   cinfo.err = jpeg_std_error(&errors);
@@ -24,6 +38,8 @@ std::vector<uint8_t> encodeJpeg(const graphics::Surface& picture, int quality, b
   if (!subsample) {
     for (int c = 0; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
   }
+  std::vector<jpeg_scan_info> script;
+  chooseScans(cinfo, scans, script);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<uint8_t*>(picture.row(static_cast<int>(cinfo.next_scanline)));

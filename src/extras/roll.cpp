@@ -129,12 +129,18 @@ void setRect(RollState& roll, std::string_view argument) {
   roll.scratch.resize(rect.width(), rect.height());
 }
 
+// Messages are processed; the end of the run (its time limit, a signal) stops the roll like a close.
+void pump(RollState& roll, RollContext& c) {
+  c.host.pumpEvents();
+  if (c.host.stopRequested()) roll.stopRequested = true;
+}
+
 void wait(RollState& roll, RollContext& c, int n) {
   const uint32_t target = roll.timeMark + static_cast<uint32_t>(100 * n);
   while (!roll.stopRequested) {
     const int32_t remaining = static_cast<int32_t>(target - c.host.ticks());
     if (remaining <= 0) break;
-    c.host.pumpEvents();
+    pump(roll, c);
     if (remaining < static_cast<int32_t>(kRollSleepMs)) {
       c.host.sleep(static_cast<uint32_t>(remaining));
       break;
@@ -210,9 +216,9 @@ void runRoll(RollState& roll, RollContext& c, std::string_view name) {
   std::string_view line;
   while (nextRollLine(cursor, line)) {
     executeRollLine(roll, c, line);
-    c.host.pumpEvents();
+    pump(roll, c);
     while (roll.paused && !roll.stopRequested) {
-      c.host.pumpEvents();
+      pump(roll, c);
       c.host.sleep(kRollSleepMs);
     }
     if (roll.stopRequested) break;

@@ -108,6 +108,11 @@ std::string writeFailure(const SaveDirectory& directory, const std::filesystem::
   for (const std::string& form : {": " + full, full + ": ", full}) {
     if (const size_t at = reason.find(form); at != std::string::npos) reason.erase(at, form.size());
   }
+  // Other paths it names (a folder it could not create) are given relative to the save directory too.
+  const std::string root = directory.root.string() + "/";
+  for (size_t at = reason.find(root); at != std::string::npos; at = reason.find(root, at)) reason.erase(at, root.size());
+  const std::string self = directory.root.string();
+  for (size_t at = reason.find(self); at != std::string::npos; at = reason.find(self, at + 1)) reason.replace(at, self.size(), ".");
   if (reason.empty()) reason = "cannot write";
   return path.lexically_relative(directory.root).generic_string() + ": " + reason;
 }

@@ -260,6 +260,7 @@ class AskingHost final : public platform::Host {
   bool openAudio(int rate, AudioRender render) override { return inner.openAudio(rate, std::move(render)); }
   void closeAudio() override { inner.closeAudio(); }
   platform::FontService& fonts() override { return inner.fonts(); }
+  platform::LocalDateTime localDateTime() override { return inner.localDateTime(); }
 
   platform::HeadlessHost inner;
   const extras::RollState* roll = nullptr;

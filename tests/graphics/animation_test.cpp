@@ -48,6 +48,7 @@ class SlowHost final : public platform::Host {
   bool openAudio(int, AudioRender) override { return false; }
   void closeAudio() override {}
   platform::FontService& fonts() override { return fakeFonts; }
+  platform::LocalDateTime localDateTime() override { return {}; }
 
   uint32_t now = 0;
   uint32_t presentMs = 0;

@@ -105,7 +105,7 @@ TEST(GlobalData, AFailedWriteIsReportedByItsPathAndChangesNothingElse) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_TRUE(errors[0].starts_with("save0.dat: ")) << errors[0];
   EXPECT_TRUE(errors[1].starts_with("kaiso.dat: ")) << errors[1];
-  EXPECT_EQ(errors[0].find(g.root.string()), std::string::npos);
+  EXPECT_EQ(errors[0].find(g.root.string()), std::string::npos) << errors[0];
   EXPECT_EQ(readWholeFile(g.root).value(), std::vector<uint8_t>({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
 }
 

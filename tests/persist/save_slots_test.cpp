@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "persist/atomic_file.h"
+#include "platform/files/file_io.h"
 #include "support/archive_builder.h"
 
 namespace tavrin::persist {
@@ -52,6 +53,26 @@ TEST(SaveSlots, AFailedSaveNamesItsFileAndTouchesNoOther) {
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->starts_with("save/save03.dat: ")) << *error;
   EXPECT_EQ(readWholeFile(scratch.path() / "save").value(), marked(1));
+}
+
+// A save replacing another fails at each step of the file layer in turn (an injected fault: CI runs as
+// root, so permissions prove nothing): the old save stays whole and nothing else is left in the folder.
+TEST(SaveSlots, AWriteFailingAtAnyStepLeavesTheOldSaveWhole) {
+  using platform::FileStep;
+  for (FileStep failing : {FileStep::CreateTemp, FileStep::Write, FileStep::Sync, FileStep::Close, FileStep::Rename}) {
+    fixtures::ScratchDir scratch;
+    const SaveDirectory dir{scratch.path()};
+    ASSERT_FALSE(writeSaveSlot(dir, 4, marked(1)));
+    {
+      platform::ScopedFileFault fault([failing](FileStep step, const fs::path&) { return step == failing ? 28 : 0; });
+      const auto error = writeSaveSlot(dir, 4, marked(2));
+      ASSERT_TRUE(error) << static_cast<int>(failing);
+      EXPECT_TRUE(error->starts_with("save/save04.dat: ")) << *error;
+    }
+    EXPECT_EQ(readWholeFile(slotFile(dir, 4)).value(), marked(1)) << static_cast<int>(failing);
+    const auto entries = std::distance(fs::directory_iterator(scratch.path() / "save"), fs::directory_iterator());
+    EXPECT_EQ(entries, 1) << static_cast<int>(failing);
+  }
 }
 
 TEST(AutoSaveRing, NewestInSixtyOneOldestDroppedOnlyWhenFull) {

@@ -66,7 +66,7 @@ TEST(ScriptStore, IndexedLabelsAgreeWithAScanFromTheStart) {
     std::string text;
     for (int i = 0; i < 60; ++i) text += alphabet[random() % alphabet.size()];
     s = scriptOf(text);
-    for (std::string_view name : {"a", "A", "ab", "AB", "b", "", "\x82a", "a:b", "bA"}) {
+    for (std::string_view name : {"a", "A", "ab", "AB", "b", "", "\x82" "a", "a:b", "bA"}) {
       ASSERT_EQ(findLabel(s, name), scannedLabel(s, name)) << text << " / " << name;
     }
   }

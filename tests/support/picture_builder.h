@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "authoring/jpeg_encoder.h"
 #include "base/surface.h"
 
 namespace tavrin::fixtures {
@@ -33,9 +34,7 @@ std::vector<uint8_t> lzStream(std::initializer_list<LzToken> tokens);
 // A PNG with an alpha channel: the picture's colours and, as opacity, the first byte of each `alpha` pixel.
 std::vector<uint8_t> rgbaPngFile(const graphics::Surface& picture, const graphics::Surface& alpha);
 
-// How a JPEG's data is split: one baseline scan; libjpeg's standard progression (10 scans for colour);
-// or one scan per coefficient and component (190 scans), valid but absurd.
-enum class JpegScans { Baseline, Progressive, EveryCoefficient };
+using JpegScans = authoring::JpegScans;
 
 // A JPEG of the picture (4:2:0 when `subsample`), through libjpeg.
 std::vector<uint8_t> jpegFile(const graphics::Surface& picture, int quality = 90, bool subsample = true,
