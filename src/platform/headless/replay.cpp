@@ -30,58 +30,102 @@ std::optional<MouseButton> buttonFromName(const std::string& name) {
   return std::nullopt;
 }
 
+// One line's event: its words after the time (args[0] is the event's name), the event to fill and
+// the list the line's events go to.
+struct Line {
+  const std::vector<std::string>& args;
+  ReplayEvent event;
+  std::vector<ReplayEvent>& out;
+  void push(Type type) {
+    event.type = type;
+    out.push_back(event);
+  }
+  bool point(size_t first) { return number(args[first], event.x) && number(args[first + 1], event.y); }
+};
+
+using EventParser = std::string (*)(Line&);
+
+// One event form: its name, how many arguments it takes and the parser that turns them into events.
+struct EventForm {
+  std::string_view name;
+  size_t minArgs, maxArgs;
+  EventParser parse;
+};
+
+std::string parsePointer(Line& l) {
+  const std::string& name = l.args[0];
+  if (!l.point(1)) return "bad coordinates";
+  l.push(Type::Move);
+  if (name == "move") return "";
+  l.event.button = name == "click" ? MouseButton::Left : name == "rclick" ? MouseButton::Right : MouseButton::Middle;
+  l.push(Type::Down);
+  l.push(Type::Up);
+  return "";
+}
+
+std::string parseButton(Line& l) {
+  auto button = buttonFromName(l.args[1]);
+  if (!button) return "unknown button '" + l.args[1] + "'";
+  if (!l.point(2)) return "bad coordinates";
+  l.event.button = *button;
+  l.push(l.args[0] == "down" ? Type::Down : Type::Up);
+  return "";
+}
+
+std::string parseKey(Line& l) {
+  auto key = keyFromName(l.args[1]);
+  if (!key) return "unknown key '" + l.args[1] + "'";
+  l.event.key = *key;
+  if (l.args[0] != "keyup") l.push(Type::KeyDown);
+  if (l.args[0] != "keydown") l.push(Type::KeyUp);
+  return "";
+}
+
+std::string parseWheel(Line& l) {
+  if (!number(l.args[1], l.event.wheel)) return "bad wheel amount";
+  l.push(Type::Wheel);
+  return "";
+}
+
+std::string parseMenu(Line& l) {
+  auto command = menuCommandFromName(l.args[1]);
+  if (!command) return "unknown menu command '" + l.args[1] + "'";
+  if (l.args.size() == 3 && !number(l.args[2], l.event.menuValue)) return "bad menu value";
+  l.event.menu = *command;
+  l.push(Type::Menu);
+  return "";
+}
+
+std::string parseClose(Line& l) {
+  l.push(Type::Close);
+  return "";
+}
+
+std::string parseAnswer(Line& l) {
+  if (l.args[1] != "yes" && l.args[1] != "no") return "the answer is 'yes' or 'no'";
+  l.event.answerYes = l.args[1] == "yes";
+  l.push(Type::Answer);
+  return "";
+}
+
+// Every event a replay line may name. A new event is one row and one parser.
+constexpr EventForm kEventForms[] = {
+    {"move", 2, 2, parsePointer},   {"click", 2, 2, parsePointer}, {"rclick", 2, 2, parsePointer},
+    {"mclick", 2, 2, parsePointer}, {"down", 3, 3, parseButton},   {"up", 3, 3, parseButton},
+    {"key", 1, 1, parseKey},        {"keydown", 1, 1, parseKey},   {"keyup", 1, 1, parseKey},
+    {"wheel", 1, 1, parseWheel},    {"menu", 1, 2, parseMenu},     {"close", 0, 0, parseClose},
+    {"answer", 1, 1, parseAnswer},
+};
+
 // Parses one line's event after its time into `out`; returns an error text or "".
-std::string parseEvent(const std::vector<std::string>& w, ReplayEvent base, std::vector<ReplayEvent>& out) {
-  const std::string& name = w[1];
-  auto argc = [&](size_t n) { return w.size() == n + 2; };
-  auto point = [&](size_t first, ReplayEvent& e) { return number(w[first], e.x) && number(w[first + 1], e.y); };
-  auto push = [&](Type t) { base.type = t; out.push_back(base); };
-  if ((name == "move" || name == "click" || name == "rclick" || name == "mclick") && argc(2)) {
-    if (!point(2, base)) return "bad coordinates";
-    push(Type::Move);
-    if (name == "move") return "";
-    base.button = name == "click" ? MouseButton::Left : name == "rclick" ? MouseButton::Right : MouseButton::Middle;
-    push(Type::Down);
-    push(Type::Up);
-    return "";
-  }
-  if ((name == "down" || name == "up") && argc(3)) {
-    auto button = buttonFromName(w[2]);
-    if (!button) return "unknown button '" + w[2] + "'";
-    if (!point(3, base)) return "bad coordinates";
-    base.button = *button;
-    push(name == "down" ? Type::Down : Type::Up);
-    return "";
-  }
-  if ((name == "key" || name == "keydown" || name == "keyup") && argc(1)) {
-    auto key = keyFromName(w[2]);
-    if (!key) return "unknown key '" + w[2] + "'";
-    base.key = *key;
-    if (name != "keyup") push(Type::KeyDown);
-    if (name != "keydown") push(Type::KeyUp);
-    return "";
-  }
-  if (name == "wheel" && argc(1)) {
-    if (!number(w[2], base.wheel)) return "bad wheel amount";
-    push(Type::Wheel);
-    return "";
-  }
-  if (name == "menu" && (argc(1) || argc(2))) {
-    auto command = menuCommandFromName(w[2]);
-    if (!command) return "unknown menu command '" + w[2] + "'";
-    if (argc(2) && !number(w[3], base.menuValue)) return "bad menu value";
-    base.menu = *command;
-    push(Type::Menu);
-    return "";
-  }
-  if (name == "close" && argc(0)) {
-    push(Type::Close);
-    return "";
-  }
-  if (name == "answer" && argc(1) && (w[2] == "yes" || w[2] == "no")) {
-    base.answerYes = w[2] == "yes";
-    push(Type::Answer);
-    return "";
+std::string parseEvent(const std::vector<std::string>& args, ReplayEvent base, std::vector<ReplayEvent>& out) {
+  const std::string& name = args[0];
+  for (const EventForm& form : kEventForms) {
+    if (form.name != name) continue;
+    size_t argc = args.size() - 1;
+    if (argc < form.minArgs || argc > form.maxArgs) break;
+    Line line{args, base, out};
+    return form.parse(line);
   }
   return "cannot read event '" + name + "' with these arguments";
 }
@@ -130,7 +174,7 @@ ReplayParse parseReplay(std::string_view text) {
     if (w.size() < 2 || !number(w[0], base.time)) {
       error = "expected 'MS EVENT ARGS'";
     } else {
-      error = parseEvent(w, base, result.events);
+      error = parseEvent(std::vector<std::string>(w.begin() + 1, w.end()), base, result.events);
     }
     if (!error.empty()) {
       result.error = "line " + std::to_string(lineNumber) + ": " + error;
