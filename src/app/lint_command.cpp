@@ -35,12 +35,9 @@ constexpr const char* kLintUsage =
 }  // namespace
 
 int runLintCommand(Args args) {
-  auto parsed = parseArgs(args, {}, "lint");
-  if (!parsed) return 2;
-  if (parsed->help) {
-    std::fputs(kLintUsage, stdout);
-    return 0;
-  }
+  int exitCode = 0;
+  auto parsed = parseCommandArgs(args, {}, "lint", kLintUsage, exitCode);
+  if (!parsed) return exitCode;
   if (parsed->positional.size() != 1) return usageError("lint", "expected one GAME_DIR");
   const std::filesystem::path gameDir = parsed->positional[0];
   std::error_code ec;

@@ -322,16 +322,13 @@ int playGame(PlayOptions options) {
 
 int runPlayCommand(Args args) {
   platform::installShutdownSignals();  // first: a signal during start-up ends the run in order too
-  auto parsed = parseArgs(args,
-                          {{"--config-dir"}, {"--headless", false}, {"--input"}, {"--run-for"}, {"--seed"},
-                           {"--screenshot"}, {"--window-screenshot"}, {"--scale"}, {"--dump-state"},
-                           {"--audio-capture"}, {"--texthook", false}, {"--save-dir"}, {"--date"}, {"--record"}},
-                          "play");
-  if (!parsed) return 2;
-  if (parsed->help) {
-    std::fputs(kPlayUsage, stdout);
-    return 0;
-  }
+  int exitCode = 0;
+  auto parsed = parseCommandArgs(args,
+                                 {{"--config-dir"}, {"--headless", false}, {"--input"}, {"--run-for"}, {"--seed"},
+                                  {"--screenshot"}, {"--window-screenshot"}, {"--scale"}, {"--dump-state"},
+                                  {"--audio-capture"}, {"--texthook", false}, {"--save-dir"}, {"--date"}, {"--record"}},
+                                 "play", kPlayUsage, exitCode);
+  if (!parsed) return exitCode;
   PlayOptions options;
   if (std::string error = readOptions(*parsed, options); !error.empty()) return usageError("play", error);
   return playGame(options);
