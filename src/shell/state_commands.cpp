@@ -13,7 +13,6 @@ namespace {
 using script::StepResult;
 
 constexpr size_t kTitleBytes = 63;
-constexpr int32_t kLastReadMark = 80000;
 constexpr int kCgListEntries = 2000;
 
 }  // namespace
@@ -168,7 +167,7 @@ StepResult Engine::commandRec(std::string_view line) {
 
 StepResult Engine::commandMark(std::string_view line) {
   const int32_t n = script::parseDecimal(script::commandArgument(line, script::kCmdMark));
-  if (n < 0 || n > kLastReadMark) return StepResult::Continue;
+  if (n < 0 || n > script::kLastReadMark) return StepResult::Continue;
   if (game.vars.readMarks.get(n)) {
     game.textAlreadyRead = true;
     return StepResult::Continue;
