@@ -1,6 +1,7 @@
 #include "text/backlog_page.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "graphics/blend.h"
 
@@ -25,6 +26,12 @@ void BacklogPage::loadPictures(const resources::ArchiveSet& archives, graphics::
   graphics::loadGraphic(archives, "sys_bl_bar", bar_, buffers);
   graphics::loadGraphic(archives, "sys_bl_cur", thumb_, buffers);
   graphics::loadGraphic(archives, "sys_blVR.bmp", voiceIcon_, buffers);
+}
+
+void BacklogPage::setPictures(graphics::Surface bar, graphics::Surface thumb, graphics::Surface voiceIcon) {
+  bar_ = std::move(bar);
+  thumb_ = std::move(thumb);
+  voiceIcon_ = std::move(voiceIcon);
 }
 
 void BacklogPage::open(BacklogContext& c, const graphics::Surface& scene) {

@@ -44,6 +44,7 @@ class BacklogPage {
  public:
   bool isOpen() const { return logOpen; }
   void loadPictures(const resources::ArchiveSet& archives, graphics::PictureBuffers& buffers);
+  void setPictures(graphics::Surface bar, graphics::Surface thumb, graphics::Surface voiceIcon);
   // Steps 2–4 of opening: the saved screen, the backdrop (the scene darkened, the bar blended on), drawn.
   void open(BacklogContext& c, const graphics::Surface& scene);
   // Puts the saved screen back on the window and the back surface and frees the page's pictures.
