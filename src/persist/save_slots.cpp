@@ -133,9 +133,10 @@ std::vector<std::string> writeAutoSave(const SaveDirectory& directory, std::span
 namespace tavrin::persist {
 
 std::optional<std::string> readSlotDescription(const SaveDirectory& directory, int slot) {
-  if (!slotUsed(directory, slot)) return std::nullopt;
+  if (!isSaveSlot(slot)) return std::nullopt;
+  // One open for a used slot; a file that exists but does not open is listed with an empty description.
   const auto head = readFilePrefix(slotFile(directory, slot), kDescriptionBytes);
-  if (!head) return std::string();
+  if (!head) return slotUsed(directory, slot) ? std::optional<std::string>(std::string()) : std::nullopt;
   std::string text(head->begin(), head->end());
   text.resize(std::min(text.find('\0'), kDescriptionBytes - 1));
   return text;
