@@ -37,7 +37,7 @@ constexpr int kBinLeft = 684, kBinRight = 796, kBinTop = 22, kBinBottom = 132;
 constexpr int kDropOffsetX = 29, kDropOffsetY = 19;
 
 std::string slotNumber(int slot) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%02d.", slot);
   return text;
 }
