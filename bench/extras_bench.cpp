@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "extras/roll.h"
+#include "step_timing.h"
 #include "platform/headless/headless_host.h"
 #include "support/picture_builder.h"
 
@@ -39,13 +40,7 @@ using Clock = std::chrono::steady_clock;
 // Times `step` per iteration; "step_us" is its mean, "pct" its share of the 30 ms frame in percent.
 template <typename Step>
 void timeAgainstFrame(benchmark::State& state, Step&& step) {
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    step();
-    total += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-  }
-  const double mean = total / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  const double mean = meanStepMicros(state, step);
   state.counters["step_us"] = mean;
   state.counters["period_ms"] = extras::kRollFramePeriodMs;
   state.counters["pct"] = mean / (10.0 * extras::kRollFramePeriodMs);

@@ -39,8 +39,17 @@ struct Canvas {
   // Paints where the signed distance is negative, with a one-pixel soft edge (or `soft` pixels).
   void shape(const std::function<float(float, float)>& distance, const std::function<Colour(float, float)>& shader,
              float soft = 1.0f, float opacity = 1.0f) {
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
+    shapeIn(0, 0, width, height, distance, shader, soft, opacity);
+  }
+  void shapeIn(int x0, int y0, int x1, int y1, const std::function<float(float, float)>& distance, Colour c,
+               float soft = 1.0f, float opacity = 1.0f) {
+    shapeIn(x0, y0, x1, y1, distance, [c](float, float) { return c; }, soft, opacity);
+  }
+  // The same, looking only at the pixels x0 ≤ x < x1, y0 ≤ y < y1 (the shape lies inside them).
+  void shapeIn(int x0, int y0, int x1, int y1, const std::function<float(float, float)>& distance,
+               const std::function<Colour(float, float)>& shader, float soft = 1.0f, float opacity = 1.0f) {
+    for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
+      for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
         const float px = x + 0.5f, py = y + 0.5f;
         const float cover = std::clamp(0.5f - distance(px, py) / soft, 0.0f, 1.0f) * opacity;
         if (cover <= 0) continue;
@@ -57,6 +66,25 @@ struct Canvas {
     shape(distance, [c](float, float) { return c; }, soft, opacity);
   }
   size_t idx(int x, int y) const { return static_cast<size_t>(y) * width + x; }
+  // Copies `from` (its colour, fully opaque) onto this canvas with its top-left corner at (x, y).
+  void paste(const Canvas& from, int x, int y) {
+    for (int j = 0; j < from.height; ++j)
+      for (int i = 0; i < from.width; ++i) {
+        if (x + i < 0 || x + i >= width || y + j < 0 || y + j >= height) continue;
+        colour[idx(x + i, y + j)] = from.colour[from.idx(i, j)];
+        alpha[idx(x + i, y + j)] = 1;
+      }
+  }
+  // Writes the coverage of `from` as grey into this canvas at (x, y).
+  void pasteCoverage(const Canvas& from, int x, int y, float scale = 1.0f) {
+    for (int j = 0; j < from.height; ++j)
+      for (int i = 0; i < from.width; ++i) {
+        if (x + i < 0 || x + i >= width || y + j < 0 || y + j >= height) continue;
+        const float a = from.alpha[from.idx(i, j)] * scale;
+        colour[idx(x + i, y + j)] = {a, a, a};
+        alpha[idx(x + i, y + j)] = 1;
+      }
+  }
 };
 
 float circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
@@ -446,6 +474,282 @@ Canvas pinwheelFrame(int k) {
   return c;
 }
 
+// Block letters for the system pages' titles and buttons: 5 × 7 cells, each cell a rounded square.
+const char* letterRows(char c) {
+  switch (c) {
+    case 'A': return " ### #   ##   #######   ##   ##   #";
+    case 'C': return " #####    #    #    #    #     ####";
+    case 'D': return "#### #   ##   ##   ##   ##   ##### ";
+    case 'E': return "######    #    #### #    #    #####";
+    case 'I': return "#####  #    #    #    #    #  #####";
+    case 'L': return "#    #    #    #    #    #    #####";
+    case 'M': return "#   ### ### # ## # ##   ##   ##   #";
+    case 'O': return " ### #   ##   ##   ##   ##   # ### ";
+    case 'P': return "#### #   ##   ##### #    #    #    ";
+    case 'S': return " #####    #     ###     #    ##### ";
+    case 'T': return "#####  #    #    #    #    #    #  ";
+    case 'V': return "#   ##   ##   ##   ##   # # #   #  ";
+    case 'Y': return "#   ##   # # #   #    #    #    #  ";
+    default: return "                                   ";
+  }
+}
+
+// Draws `text` in block letters with cell size `cell`, the top-left corner at (x, y).
+void lettering(Canvas& c, const std::string& text, float x, float y, float cell, Colour colour, float opacity = 1.0f) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char* rows = letterRows(text[k]);
+    const float lx = x + k * 6 * cell;
+    for (int r = 0; r < 7; ++r)
+      for (int col = 0; col < 5; ++col) {
+        if (rows[r * 5 + col] != '#') continue;
+        const float x0 = lx + col * cell, y0 = y + r * cell;
+        c.shapeIn(static_cast<int>(x0) - 2, static_cast<int>(y0) - 2, static_cast<int>(x0 + cell) + 3,
+                  static_cast<int>(y0 + cell) + 3,
+                  [=](float px, float py) { return box(px, py, x0, y0, x0 + cell, y0 + cell, cell * 0.1f); }, colour,
+                  1.0f, opacity);
+      }
+  }
+}
+
+float textWidth(const std::string& text, float cell) { return (text.size() * 6 - 1) * cell; }
+
+// The pages behind the load and save lists: a soft paper page with a title band, a panel behind the 20
+// rows (x 28–728, y 130–510) and the band y 544–579 left plain for the page tabs.
+Canvas slotListPage(const std::string& title, Colour accent) {
+  Canvas c(800, 600);
+  c.fill([=](float x, float y) {
+    const Colour paper = mix(rgb(236, 232, 222), rgb(214, 208, 196), y / 600);
+    return mix(paper, accent, 0.08f + 0.05f * fractal(x / 90, y / 90));
+  });
+  c.shapeIn(0, 0, 800, 110, [](float x, float y) { return box(x, y, -20, 14, 820, 98); },
+            [=](float x, float y) { return mix(accent, mix(accent, rgb(20, 24, 40), 0.5f), y / 100); }, 1.0f, 0.92f);
+  c.shapeIn(0, 0, 800, 110, [](float x, float y) { return std::abs(y - 92) - 1.2f; }, rgb(250, 240, 210), 1.0f, 0.8f);
+  lettering(c, title, 40, 30, 7, rgb(255, 250, 236));
+  c.shapeIn(14, 116, 746, 526, [](float x, float y) { return box(x, y, 18, 120, 742, 522, 12); },
+            rgb(120, 110, 96), 10.0f, 0.35f);
+  c.shapeIn(14, 116, 746, 526, [](float x, float y) { return box(x, y, 20, 122, 736, 516, 10); },
+            [](float x, float y) {
+              const int row = static_cast<int>((y - 130) / 19);
+              const Colour base = rgb(252, 250, 244);
+              return y >= 130 && y < 510 && row % 2 == 1 ? mix(base, rgb(226, 230, 240), 0.6f) : base;
+            });
+  c.shapeIn(14, 116, 746, 526, [](float x, float y) { return std::abs(box(x, y, 20, 122, 736, 516, 10)) - 0.8f; },
+            accent, 1.0f, 0.8f);
+  return c;
+}
+
+// The edit screen's buttons and its waste bin, drawn on `c` (lit: the glowing versions of "sl_parts").
+void editButton(Canvas& c, float x0, float y0, const std::string& caption, bool lit) {
+  auto body = [=](float x, float y) { return box(x, y, x0 + 2, y0 + 2, x0 + 94, y0 + 46, 10); };
+  c.shapeIn(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x0) + 96, static_cast<int>(y0) + 48, body,
+            [=](float, float y) {
+              const float t = (y - y0) / 48;
+              return lit ? mix(rgb(255, 214, 120), rgb(226, 120, 40), t) : mix(rgb(96, 112, 170), rgb(44, 54, 100), t);
+            }, 1.2f);
+  c.shapeIn(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x0) + 96, static_cast<int>(y0) + 48,
+            [=](float x, float y) { return std::abs(body(x, y) + 1.5f) - 0.7f; },
+            lit ? rgb(255, 250, 220) : rgb(200, 210, 255), 1.0f, 0.9f);
+  const float cell = 3;
+  lettering(c, caption, x0 + (96 - textWidth(caption, cell)) / 2, y0 + 13, cell,
+            lit ? rgb(70, 30, 0) : rgb(240, 244, 255));
+}
+
+// A save as a small card with a corner folded and three lines of text; lit: warm and glowing.
+Canvas saveIcon(bool lit) {
+  Canvas c(48, 40);
+  if (lit) c.shape([](float x, float y) { return box(x, y, 6, 3, 42, 37, 6); }, rgb(255, 200, 90), 6.0f, 0.7f);
+  auto card = [](float x, float y) { return std::max(box(x, y, 9, 5, 39, 35, 3), (x - 39) + (5 - y) + 9); };
+  c.shape(card, [=](float, float y) {
+    return lit ? mix(rgb(255, 250, 220), rgb(255, 210, 120), y / 40) : mix(rgb(246, 246, 252), rgb(196, 204, 226), y / 40);
+  }, 1.2f);
+  c.shape([&](float x, float y) { return std::abs(card(x, y) + 1.0f) - 0.6f; }, lit ? rgb(190, 100, 20) : rgb(70, 84, 140));
+  for (int i = 0; i < 3; ++i) {
+    const float ly = 16.0f + i * 6;
+    c.shape([=](float x, float y) { return box(x, y, 14, ly, i == 2 ? 26 : 34, ly + 2, 1); },
+            lit ? rgb(200, 110, 30) : rgb(110, 124, 170));
+  }
+  return c;
+}
+
+// The edit screen: a title, the copy, move and close buttons (y 20–67), the waste bin (684–796 × 22–132),
+// the frames of the 4 × 2 × 10 grid and the strip y 580–609 for a slot's text.
+Canvas slotEditPage() {
+  const Colour accent = rgb(70, 90, 150);
+  Canvas c(800, 600);
+  c.fill([=](float x, float y) {
+    const Colour paper = mix(rgb(232, 234, 240), rgb(204, 208, 220), y / 600);
+    return mix(paper, accent, 0.06f + 0.05f * fractal(x / 80, y / 80));
+  });
+  lettering(c, "EDIT", 30, 26, 7, rgb(60, 74, 130));
+  editButton(c, 329, 20, "COPY", false);
+  editButton(c, 446, 20, "MOVE", false);
+  editButton(c, 563, 20, "CLOSE", false);
+  // The waste bin: a can with a lid and ribs.
+  c.shapeIn(684, 22, 796, 132, [](float x, float y) { return box(x, y, 686, 24, 794, 130, 14); }, rgb(180, 60, 60), 8.0f, 0.25f);
+  c.shapeIn(684, 22, 796, 132, [](float x, float y) { return trapezoid(x, y, 740, 52, 28, 124, 22); },
+            [](float x, float) { return mix(rgb(150, 156, 170), rgb(96, 102, 118), std::abs(x - 740) / 28); }, 1.2f);
+  c.shapeIn(684, 22, 796, 132, [](float x, float y) { return box(x, y, 704, 40, 776, 50, 4); }, rgb(120, 126, 140), 1.2f);
+  c.shapeIn(684, 22, 796, 132, [](float x, float y) { return box(x, y, 730, 32, 750, 40, 3); }, rgb(120, 126, 140), 1.2f);
+  for (int i = -1; i <= 1; ++i) {
+    c.shapeIn(684, 22, 796, 132, [=](float x, float y) { return box(x, y, 738 + i * 12, 60, 742 + i * 12, 116, 2); },
+              rgb(80, 86, 100), 1.0f);
+  }
+  // The grid's frames: four groups of two columns by ten rows.
+  for (int g = 0; g < 4; ++g) {
+    const float gx = g * 208.0f + 4;
+    c.shapeIn(static_cast<int>(gx) - 2, 144, static_cast<int>(gx) + 166, 576,
+              [=](float x, float y) { return box(x, y, gx, 146, gx + 162, 572, 8); }, rgb(250, 251, 255), 1.2f, 0.85f);
+    c.shapeIn(static_cast<int>(gx) - 2, 144, static_cast<int>(gx) + 166, 576,
+              [=](float x, float y) { return std::abs(box(x, y, gx, 146, gx + 162, 572, 8)) - 0.7f; }, accent, 1.0f, 0.7f);
+    for (int col = 0; col < 2; ++col)
+      for (int r = 0; r < 10; ++r) {
+        const float sx = col * 105.0f + g * 208 + 10, sy = r * 42.0f + 152;
+        c.shapeIn(static_cast<int>(sx) - 1, static_cast<int>(sy) - 1, static_cast<int>(sx) + 50, static_cast<int>(sy) + 42,
+                  [=](float x, float y) { return std::abs(box(x, y, sx + 1, sy + 1, sx + 47, sy + 39, 5)) - 0.6f; },
+                  rgb(150, 160, 190), 1.0f, 0.9f);
+      }
+  }
+  // The strip for the slot's text.
+  c.shapeIn(24, 576, 736, 600, [](float x, float y) { return box(x, y, 26, 578, 734, 620, 6); }, rgb(252, 252, 255), 1.2f);
+  return c;
+}
+
+// "sl_parts" (96 × 368): rows 144–183 the lit icon and its mask, 184–223 the icon and its mask, 224–271
+// the edit buttons' mask, 272–319 the lit copy button, 320–367 the lit move button.
+Canvas slotParts() {
+  Canvas c(96, 368);
+  c.fill([](float, float) { return rgb(0, 0, 0); });
+  const Canvas lit = saveIcon(true), plain = saveIcon(false);
+  c.paste(lit, 0, 144);
+  c.pasteCoverage(lit, 48, 144);
+  c.paste(plain, 0, 184);
+  c.pasteCoverage(plain, 48, 184);
+  Canvas mask(96, 48);
+  mask.shape([](float x, float y) { return box(x, y, 2, 2, 94, 46, 10); }, rgb(255, 255, 255), 1.2f);
+  c.pasteCoverage(mask, 0, 224);
+  Canvas copy(96, 48), move(96, 48);
+  editButton(copy, 0, 0, "COPY", true);
+  editButton(move, 0, 0, "MOVE", true);
+  c.paste(copy, 0, 272);
+  c.paste(move, 0, 320);
+  return c;
+}
+
+// "sys_qbtn" (184 × 110). Each button's art keeps to columns 8–23 of its 24-pixel column, so the reads
+// that overlap (the gauge's mask at 24–47 and the normal buttons at 40–63, the gauge's colours at 64–87
+// and 104–127 and the hovered and lit buttons at 80–103 and 120–143) each see only their own part.
+// Buttons: the backlog (rows 3–31), automatic advance (rows 49–67), skip (rows 78–101); the gauge is the
+// bar at columns 8–15 with a notch every 11 rows.
+enum class QuickLook { Mask, Normal, Hovered, On };
+
+void quickButtonArt(Canvas& c, float x0, QuickLook look) {
+  struct Button {
+    float top, bottom;
+  };
+  const Button buttons[] = {{3, 31}, {49, 67}, {78, 101}};
+  const Colour plate = look == QuickLook::On ? rgb(236, 150, 50) : look == QuickLook::Hovered ? rgb(110, 140, 230) : rgb(40, 52, 100);
+  const Colour ink = look == QuickLook::On ? rgb(255, 250, 230) : rgb(230, 236, 255);
+  for (int b = 0; b < 3; ++b) {
+    const float top = buttons[b].top, bottom = buttons[b].bottom;
+    auto body = [=](float x, float y) { return box(x, y, x0 + 8.5f, top, x0 + 23.5f, bottom, 4); };
+    if (look == QuickLook::Mask) {
+      c.shapeIn(static_cast<int>(x0) + 8, static_cast<int>(top) - 1, static_cast<int>(x0) + 24, static_cast<int>(bottom) + 1,
+                body, rgb(255, 255, 255), 1.0f);
+      continue;
+    }
+    c.shapeIn(static_cast<int>(x0) + 8, static_cast<int>(top) - 1, static_cast<int>(x0) + 24, static_cast<int>(bottom) + 1,
+              body, plate, 1.0f);
+    const float cx = x0 + 16, cy = (top + bottom) / 2;
+    if (b == 0) {  // the backlog: lines of text
+      for (int i = -1; i <= 1; ++i)
+        c.shapeIn(static_cast<int>(x0) + 8, static_cast<int>(top), static_cast<int>(x0) + 24, static_cast<int>(bottom),
+                  [=](float x, float y) { return box(x, y, cx - 4, cy + i * 6 - 1, cx + (i == 1 ? 1 : 4), cy + i * 6 + 1, 0.5f); },
+                  ink, 1.0f);
+    } else {  // automatic advance: one triangle; skip: two
+      const int count = b == 1 ? 1 : 2;
+      for (int i = 0; i < count; ++i) {
+        const float tx = count == 1 ? cx - 3 : cx - 5 + i * 5;
+        c.shapeIn(static_cast<int>(x0) + 8, static_cast<int>(top), static_cast<int>(x0) + 24, static_cast<int>(bottom),
+                  [=](float x, float y) { return std::max({tx - x, std::abs(y - cy) * 1.3f + (x - tx) - 5.5f}); }, ink, 1.0f);
+      }
+    }
+  }
+}
+
+Canvas quickButtons() {
+  Canvas c(184, 110);
+  c.fill([](float, float) { return rgb(0, 0, 0); });
+  Canvas strong(184, 110), faint(184, 110);
+  quickButtonArt(strong, 0, QuickLook::Mask);
+  c.pasteCoverage(strong, 0, 0);
+  c.pasteCoverage(strong, 160, 0, 0.55f);
+  quickButtonArt(c, 40, QuickLook::Normal);
+  quickButtonArt(c, 80, QuickLook::Hovered);
+  quickButtonArt(c, 120, QuickLook::On);
+  // The gauge: its mask (24–47), the first colour (64–87, the speed reached) and the second (104–127).
+  for (int y = 0; y < 110; ++y)
+    for (int x = 8; x < 16; ++x) {
+      const bool notch = y % 11 == 10;
+      const float cover = x == 8 || x == 15 ? 0.5f : 0.9f;
+      c.colour[c.idx(24 + x, y)] = {cover, cover, cover};
+      c.colour[c.idx(64 + x, y)] = notch ? rgb(200, 90, 20) : mix(rgb(255, 200, 90), rgb(255, 140, 40), y / 110.0f);
+      c.colour[c.idx(104 + x, y)] = notch ? rgb(20, 26, 60) : rgb(60, 72, 130);
+    }
+  return c;
+}
+
+// "sys_bl_bar" (128 × 570): the backlog's scroll bar, colour in columns 0–31 and its mask in 96–127: the
+// up arrow (rows 0–19), the track (20–549) and the down arrow (550–569).
+Canvas backlogBar() {
+  Canvas colour(32, 570);
+  // A triangle 10 pixels high around (16, cy), its point up or down.
+  auto arrow = [](float x, float y, float cy, bool up) {
+    const float fromPoint = up ? y - (cy - 5) : (cy + 5) - y;
+    return std::max(std::abs(x - 16) * 1.2f - fromPoint, fromPoint - 10);
+  };
+  colour.shape([](float x, float y) { return box(x, y, 4, 21, 28, 549, 10); },
+               [](float x, float) { return mix(rgb(60, 70, 120), rgb(30, 36, 70), std::abs(x - 16) / 12); }, 1.2f, 0.75f);
+  for (int a = 0; a < 2; ++a) {
+    const float top = a == 0 ? 0.0f : 550.0f;
+    colour.shape([=](float x, float y) { return box(x, y, 3, top + 1, 29, top + 19, 5); }, rgb(90, 110, 190), 1.2f, 0.85f);
+    colour.shape([=](float x, float y) { return arrow(x, y, top + 10, a == 0); }, rgb(240, 244, 255), 1.0f);
+  }
+  Canvas c(128, 570);
+  c.fill([](float, float) { return rgb(0, 0, 0); });
+  c.paste(colour, 0, 0);
+  c.pasteCoverage(colour, 96, 0);
+  return c;
+}
+
+// "sys_bl_cur" (24 × 60): the thumb, colour rows 0–29 over its mask.
+Canvas backlogThumb() {
+  Canvas c(24, 30);
+  c.shape([](float x, float y) { return box(x, y, 2, 1, 22, 29, 7); },
+          [](float x, float y) { return mix(rgb(255, 226, 150), rgb(230, 150, 60), y / 30); }, 1.2f);
+  c.shape([](float x, float y) { return std::abs(box(x, y, 2, 1, 22, 29, 7) + 1.2f) - 0.6f; }, rgb(255, 250, 230));
+  return colourOverMask(c);
+}
+
+// "sys_blVR.bmp" (72 × 36): the voice icon, plain and lit side by side, colour rows 0–17 over the mask.
+Canvas backlogVoiceIcon() {
+  Canvas c(72, 18);
+  for (int f = 0; f < 2; ++f) {
+    const float x0 = f * 36.0f;
+    const Colour plate = f == 0 ? rgb(70, 96, 180) : rgb(240, 160, 60);
+    c.shape([=](float x, float y) { return box(x, y, x0 + 1, 1, x0 + 35, 17, 6); }, plate, 1.0f, 0.9f);
+    c.shape([=](float x, float y) {
+      const float body = box(x, y, x0 + 8, 6, x0 + 12, 12, 0.5f);
+      const float cone = std::max(trapezoid(y, x, 9, x0 + 11, 3, x0 + 18, 7), x0 + 11 - x);
+      return std::min(body, cone);
+    }, rgb(255, 255, 255));
+    for (int w = 0; w < 2; ++w)
+      c.shape([=](float x, float y) {
+        return std::max(std::abs(circle(x, y, x0 + 18, 9, 5.0f + w * 4)) - 0.8f, x0 + 19 - x);
+      }, rgb(255, 255, 255), 1.0f, 0.9f);
+  }
+  return colourOverMask(c);
+}
+
 bool writeCanvas(const std::filesystem::path& file, const Canvas& c, bool withAlpha) {
   FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) return false;
@@ -532,6 +836,14 @@ int main(int argc, char** argv) {
       {"A04H", townMap(true), false},
       {"OBJ_PLANE", paperPlane(), false},
       {"OBJ_PETAL", petal(), false},
+      {"sl_load", slotListPage("LOAD", rgb(60, 110, 170)), false},
+      {"sl_save", slotListPage("SAVE", rgb(170, 90, 60)), false},
+      {"sl_edit", slotEditPage(), false},
+      {"sl_parts", slotParts(), false},
+      {"sys_qbtn", quickButtons(), false},
+      {"sys_bl_bar", backlogBar(), false},
+      {"sys_bl_cur", backlogThumb(), false},
+      {"sys_blVR.bmp", backlogVoiceIcon(), false},
   };
   for (const Job& job : jobs) {
     if (!writeCanvas(dir / (std::string(job.name) + ".png"), job.canvas, job.alpha)) {

@@ -1,6 +1,6 @@
 // Synthesises the demo game's music and sound effects as 16-bit WAV files (22 050 Hz).
 // Usage: tavrin_demo_sounds OUT_DIR — writes M01.wav, M02.wav (stereo music; their loop points in
-// M01.loop and M02.loop, in seconds), SE01.wav, SSE01.wav, SSE02.wav (mono) and LOOP01.wav (a loop).
+// M01.loop and M02.loop, in seconds), SE01.wav, SSE01.wav, SSE02.wav, SSE05.wav, SSE06.wav, SSE09.wav, SSE11.wav (mono) and LOOP01.wav (a loop).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -157,6 +157,8 @@ int main(int argc, char** argv) {
   const Track m02 = song({{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {52, 56, 59}}, 72, 5, 0.8);
   bool ok = writeWav(dir / "M01.wav", m01) && writeWav(dir / "M02.wav", m02) && writeWav(dir / "SE01.wav", chime()) &&
             writeWav(dir / "SSE01.wav", click(79)) && writeWav(dir / "SSE02.wav", click(86)) &&
+            writeWav(dir / "SSE05.wav", click(91)) && writeWav(dir / "SSE06.wav", click(74)) &&
+            writeWav(dir / "SSE09.wav", click(83)) && writeWav(dir / "SSE11.wav", click(88)) &&
             writeWav(dir / "LOOP01.wav", rain()) &&
             writeWav(dir / "ANIM01.wav", song({{64, 67, 71, 76}, {62, 66, 69, 74}}, 120, 2, 0.9));
   // Both pieces loop after their first bar, which works as an introduction.

@@ -227,6 +227,50 @@ void writeMovie(JsonWriter& json, const extras::MovieState& movie) {
   json.endObject();
 }
 
+void writeSlotScreen(JsonWriter& json, const shell::Engine& engine) {
+  const extras::SlotScreen& screen = engine.slotScreen().screen();
+  const extras::SlotScreenState& st = screen.state();
+  json.key("slotScreen").beginObject();
+  json.key("open").value(st.open);
+  json.key("mode").value(int64_t{st.mode});
+  json.key("page").value(int64_t{st.page});
+  json.key("hover").value(int64_t{st.hover});
+  json.key("copyMode").value(st.copyMode);
+  json.key("dragging").value(st.dragging);
+  json.key("slots").beginArray();
+  for (const extras::SlotEntry& entry : screen.entries()) {
+    json.beginObject();
+    json.key("slot").value(int64_t{entry.slot});
+    json.key("used").value(entry.used);
+    json.key("text").value(text::sjisToUtf8(entry.text));
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+}
+
+void writeQuickButtons(JsonWriter& json, const shell::Engine& engine) {
+  json.key("quickButtons").beginObject();
+  json.key("states").beginArray();
+  for (int s = 1; s <= text::kQuickSlots; ++s) json.value(int64_t{engine.game.vars.s(text::kQuickFirstStateVariable + s)});
+  json.endArray();
+  json.key("hover").value(int64_t{engine.quickButtons.hover});
+  json.endObject();
+}
+
+void writeBacklogPage(JsonWriter& json, const shell::Engine& engine) {
+  const text::BacklogPage& page = engine.backlog().page();
+  json.key("backlogPage").beginObject();
+  json.key("open").value(page.logOpen);
+  json.key("scroll").value(int64_t{page.logScroll});
+  json.key("hoverRow").value(int64_t{page.hoverRow});
+  json.key("dragMode").value(int64_t{page.dragMode});
+  json.key("rows").beginArray();
+  for (const std::string& row : page.visibleRows(engine.game.log)) json.value(text::sjisToUtf8(row));
+  json.endArray();
+  json.endObject();
+}
+
 }  // namespace
 
 std::string dumpState(const shell::Engine& engine) {
@@ -258,6 +302,9 @@ std::string dumpState(const shell::Engine& engine) {
   writeAnimation(json, engine.lastAnimation);
   writeRoll(json, engine.roll);
   writeMovie(json, engine.movie);
+  writeSlotScreen(json, engine);
+  writeQuickButtons(json, engine);
+  writeBacklogPage(json, engine);
   json.key("quitRequested").value(engine.shell.quitRequested);
   json.key("interpreterRunning").value(engine.shell.interpreterRunning);
   json.key("closed").value(engine.closed());

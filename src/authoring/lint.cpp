@@ -57,6 +57,7 @@ struct Game {
   std::string probeKey;
   std::unordered_map<std::string, LabelHit> labelHits;  // by script key, NUL, folded label
   std::set<std::string> rollFiles;  // folded names that `roll` plays: data, not run
+  LintFinding firstMessage;         // where the first message line is (line 0 before one is seen)
 };
 
 // The script being checked.
@@ -360,6 +361,13 @@ void checkSpecial(Context& ctx, std::string_view line, int index) {
   if (!argument.empty() && argument[0] == '5') requireDataScript(ctx, "endroll", "the credits roll");
 }
 
+// save, load and naviload open the slot screen, which draws its four pages.
+void checkSlotScreen(Context& ctx, std::string_view, int) {
+  for (const char* name : {"sl_load", "sl_save", "sl_edit", "sl_parts"}) {
+    if (!holdsPicture(ctx.game.archives, name)) ctx.report("the slot screen's picture '" + std::string(name) + "' not found");
+  }
+}
+
 using CommandCheck = void (*)(Context&, std::string_view line, int index);
 
 struct CommandCheckEntry {
@@ -387,6 +395,9 @@ constexpr CommandCheckEntry kCommandChecks[] = {
     {script::kCmdSpecial, checkSpecial},
     {script::kCmdRoll, checkRoll},
     {script::kCmdMovie, checkMovie},
+    {script::kCmdSave, checkSlotScreen},
+    {script::kCmdLoad, checkSlotScreen},
+    {script::kCmdNaviload, checkSlotScreen},
 };
 
 std::string unknownCommand(std::string_view line) {
@@ -484,6 +495,20 @@ class PageRows {
   bool novel_ = false, largeText_ = false, reported_ = false, unknown_ = false;
   int line_ = 0;
 };
+
+// The first message line of a run script, for the quick buttons' picture (one finding for the game).
+bool isMessageLine(std::string_view line) {
+  return !line.empty() && std::string_view("*@!:;}{\\~+=").find(line[0]) == std::string_view::npos;
+}
+
+void noteMessageLine(Context& ctx) {
+  if (ctx.game.firstMessage.line != 0) return;
+  for (size_t i = 0; i < ctx.lines.size(); ++i) {
+    if (!isMessageLine(ctx.lines[i])) continue;
+    ctx.game.firstMessage = {ctx.displayName, static_cast<int>(i + 1), ""};
+    return;
+  }
+}
 
 void checkPageRows(Context& ctx) {
   PageRows rows(ctx);
@@ -671,7 +696,8 @@ using ScriptCheck = void (*)(Context&);
 
 constexpr ScriptCheck kRunScriptChecks[] = {checkShiftJis,        checkLineLengths, checkCommands,
                                             checkCaseLists,       checkNamedBlocks, checkDuplicateLabels,
-                                            checkPageRows,        checkMarkup,      checkSelects};
+                                            checkPageRows,        checkMarkup,      checkSelects,
+                                            noteMessageLine};
 constexpr ScriptCheck kDataScriptChecks[] = {checkShiftJis, checkLineLengths};
 
 bool isDataScript(const Game& game, const std::string& key) {
@@ -761,6 +787,11 @@ LintReport lintGame(const ArchiveSet& archives, const MovieFiles& movies) {
     std::vector<LintFinding> findings = lintScript(game, key, entry, current);
     if (key == "ENDROLL") checkCreditPictures(game, findings);
     report.findings.insert(report.findings.end(), findings.begin(), findings.end());
+  }
+  if (game.firstMessage.line != 0 && !holdsPicture(archives, "sys_qbtn")) {
+    LintFinding finding = game.firstMessage;
+    finding.message = "the text window shows messages, but the quick buttons' picture 'sys_qbtn' is in no graphic archive";
+    report.findings.push_back(std::move(finding));
   }
   return report;
 }

@@ -193,4 +193,21 @@ void scaledAdd(const Surface& source, const Surface& added, int v, Surface& out,
           [&](int row, size_t n) { k.scaledAdd(source.row(row), added.row(row), v, n, out.row(row)); });
 }
 
+void blendMaskedBlock(Surface& dest, int dx, int dy, const Surface& picture, int sx, int sy, const Surface& mask,
+                      int mx, int my, int w, int h, const BlendKernels& k) {
+  // Clip the block so that every surface holds it: shift its start, then shorten it.
+  const int skipX = std::max({0, -dx, -sx, -mx}), skipY = std::max({0, -dy, -sy, -my});
+  dx += skipX, sx += skipX, mx += skipX, w -= skipX;
+  dy += skipY, sy += skipY, my += skipY, h -= skipY;
+  w = std::min({w, dest.width - dx, picture.width - sx, mask.width - mx});
+  h = std::min({h, dest.height - dy, picture.height - sy, mask.height - my});
+  if (w <= 0 || h <= 0) return;
+  const size_t n = static_cast<size_t>(w) * 3;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* out = dest.row(dy + y) + static_cast<size_t>(dx) * 3;
+    k.maskedComposite(out, picture.row(sy + y) + static_cast<size_t>(sx) * 3, mask.row(my + y) + static_cast<size_t>(mx) * 3,
+                      n, out);
+  }
+}
+
 }  // namespace tavrin::graphics

@@ -59,6 +59,10 @@ void drawSideBySideSprite(Surface& dest, const Surface& sheet, int x, int y,
 // A sheet with the picture in its top half and the mask in its bottom half; refused as above.
 void drawStackedSprite(Surface& dest, const Surface& sheet, int x, int y, const BlendKernels& k = activeBlendKernels());
 
+// The masked composite of the w × h block of `picture` at (sx, sy) onto `dest` at (dx, dy), the mask being the
+// block of `mask` at (mx, my) (often the same picture, beside or below the colour). Clipped to all three.
+void blendMaskedBlock(Surface& dest, int dx, int dy, const Surface& picture, int sx, int sy, const Surface& mask,
+                      int mx, int my, int w, int h, const BlendKernels& k = activeBlendKernels());
 // The whole-surface routines work over the area all their surfaces share (800 × 600 for the screen set).
 // out = (newer × a + older × (256 − a)) >> 8: a = 0 gives `older`, a = 256 `newer`.
 void crossFadeScreens(const Surface& older, const Surface& newer, int a, Surface& out,

@@ -1,9 +1,11 @@
 #include "persist/save_slots.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
 #include "persist/atomic_file.h"
+#include "platform/files/file_io.h"
 
 namespace tavrin::persist {
 namespace {
@@ -12,6 +14,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSaveFolder = "save";
 constexpr const char* kStagingName = "autosave.new";
+constexpr const char* kSwapTemporaryName = "$$temp$$$.dat";
+constexpr size_t kDescriptionBytes = 128;
+// A file larger than this is no save; copying it is refused rather than reading it whole.
+constexpr uintmax_t kMaxCopyBytes = 1 << 20;
 
 std::string renameFailure(const SaveDirectory& directory, const fs::path& from, const fs::path& to,
                           const std::error_code& ec) {
@@ -42,6 +48,37 @@ bool shiftRing(const SaveDirectory& directory, std::vector<std::string>& errors)
     }
   }
   return true;
+}
+
+std::optional<std::string> failure(const SaveDirectory& directory, const fs::path& path, const std::string& error) {
+  return writeFailure(directory, path, error);
+}
+
+// The temporary route of a swap: a → temp, b → a, temp → b, each step undone when a later one fails.
+std::optional<std::string> swapThroughTemporary(const SaveDirectory& directory, const fs::path& a, const fs::path& b) {
+  const fs::path temp = swapTemporaryFile(directory);
+  std::string error;
+  if (!platform::renameNoReplace(a, temp, &error)) return failure(directory, temp, error);
+  if (!platform::renameNoReplace(b, a, &error)) {
+    platform::renameNoReplace(temp, a);
+    return failure(directory, a, error);
+  }
+  if (!platform::renameNoReplace(temp, b, &error)) {
+    if (platform::renameNoReplace(a, b)) platform::renameNoReplace(temp, a);
+    return failure(directory, b, error);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> swapSlots(const SaveDirectory& directory, int from, int to) {
+  const fs::path a = slotFile(directory, from), b = slotFile(directory, to);
+  std::string error;
+  switch (platform::exchangeFiles(a, b, &error)) {
+    case platform::ExchangeResult::Done: return std::nullopt;
+    case platform::ExchangeResult::Failed: return failure(directory, b, error);
+    case platform::ExchangeResult::Unsupported: break;
+  }
+  return swapThroughTemporary(directory, a, b);
 }
 
 }  // namespace
@@ -89,6 +126,48 @@ std::vector<std::string> writeAutoSave(const SaveDirectory& directory, std::span
     fs::remove(staging, ec);
   }
   return errors;
+}
+
+}  // namespace tavrin::persist
+
+namespace tavrin::persist {
+
+std::optional<std::string> readSlotDescription(const SaveDirectory& directory, int slot) {
+  if (!isSaveSlot(slot)) return std::nullopt;
+  // One open for a used slot; a file that exists but does not open is listed with an empty description.
+  const auto head = readFilePrefix(slotFile(directory, slot), kDescriptionBytes);
+  if (!head) return slotUsed(directory, slot) ? std::optional<std::string>(std::string()) : std::nullopt;
+  std::string text(head->begin(), head->end());
+  text.resize(std::min(text.find('\0'), kDescriptionBytes - 1));
+  return text;
+}
+
+bool isEditSlot(int slot) { return slot >= 1 && slot <= kLastEditSlot; }
+
+fs::path swapTemporaryFile(const SaveDirectory& directory) { return directory.root / kSaveFolder / kSwapTemporaryName; }
+
+std::optional<std::string> moveSlot(const SaveDirectory& directory, int from, int to) {
+  if (!isEditSlot(from) || !isEditSlot(to) || from == to || !slotUsed(directory, from)) return std::nullopt;
+  if (slotUsed(directory, to)) return swapSlots(directory, from, to);
+  std::string error;
+  if (platform::renameNoReplace(slotFile(directory, from), slotFile(directory, to), &error)) return std::nullopt;
+  return failure(directory, slotFile(directory, to), error);
+}
+
+std::optional<std::string> copySlot(const SaveDirectory& directory, int from, int to) {
+  if (!isEditSlot(from) || !isEditSlot(to) || from == to || slotUsed(directory, to)) return std::nullopt;
+  std::string error;
+  const auto bytes = readWholeFile(slotFile(directory, from), kMaxCopyBytes, &error);
+  if (!bytes) return failure(directory, slotFile(directory, from), error);
+  if (platform::writeFileNoReplace(slotFile(directory, to), *bytes, &error)) return std::nullopt;
+  return failure(directory, slotFile(directory, to), error);
+}
+
+std::optional<std::string> deleteSlot(const SaveDirectory& directory, int slot) {
+  if (!isEditSlot(slot) || !slotUsed(directory, slot)) return std::nullopt;
+  std::string error;
+  if (platform::removeFile(slotFile(directory, slot), &error)) return std::nullopt;
+  return failure(directory, slotFile(directory, slot), error);
 }
 
 }  // namespace tavrin::persist

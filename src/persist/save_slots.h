@@ -34,6 +34,24 @@ std::optional<std::string> writeSaveSlot(const SaveDirectory& directory, int slo
 // Returns the failures, "PATH: REASON" each.
 std::vector<std::string> writeAutoSave(const SaveDirectory& directory, std::span<const uint8_t> bytes);
 
+// The description line at the head of a slot's file (up to its NUL, at most 127 bytes), as much as the
+// file holds; nullopt for a free slot. A damaged file gives whatever its first bytes are.
+std::optional<std::string> readSlotDescription(const SaveDirectory& directory, int slot);
+
+// The edit screen's file operations, on slots 1–80 only ("save/saveNN.dat"). Each returns nullopt when it
+// succeeded or had nothing to do, else "PATH: REASON".
+inline constexpr int kLastEditSlot = 80;
+bool isEditSlot(int slot);
+// Moves the save of `from` to `to`: onto a free slot a rename that never replaces a file; onto a used
+// slot the two saves swap, in one step where the file system can, else through a temporary name with
+// every step undone when a later one fails, so both saves stay whole. A slot onto itself changes nothing.
+std::optional<std::string> moveSlot(const SaveDirectory& directory, int from, int to);
+// Copies the save of `from` into `to` only when `to` is free, and never over a file that appears meanwhile.
+std::optional<std::string> copySlot(const SaveDirectory& directory, int from, int to);
+std::optional<std::string> deleteSlot(const SaveDirectory& directory, int slot);
+// The temporary name of a swap on a file system that cannot exchange two names in one step.
+std::filesystem::path swapTemporaryFile(const SaveDirectory& directory);
+
 // The staging file of the ring, removed once it has become slot 61.
 std::filesystem::path autoSaveStagingFile(const SaveDirectory& directory);
 

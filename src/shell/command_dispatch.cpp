@@ -47,7 +47,7 @@ struct CommandBindings {
       {script::kCmdSroll, &Engine::commandWindow},      {script::kCmdScroll, &Engine::commandScroll},
       {script::kCmdKaisou, &Engine::commandScreen},     {script::kCmdChgprm, &Engine::commandNoEffect},
       {script::kCmdCgfull, &Engine::commandCgfull},     {script::kCmdFlip, &Engine::commandWindow},
-      {script::kCmdNaviload, &Engine::commandScreen},
+      {script::kCmdNaviload, &Engine::commandSaveLoad},
   };
   // clang-format on
 };

@@ -27,6 +27,8 @@ Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
   overlays.registerScreen(kScreenScrollText, scrollTextScreen_);
 }
 
+void Engine::openSlotScreen(int mode) { slotScreen_.open(mode); }
+
 persist::StartupGeometry Engine::startupGeometry() {
   const platform::ScreenSize screen = host.screenSize();
   return {options.gameDir.string(), screen.width, screen.height, kWindowWidth, kWindowHeight, defaultNames};
@@ -149,7 +151,9 @@ void Engine::appIdle() {
   ++shell.idleCount;
   if (shell.clickDebounce > 0) --shell.clickDebounce;
   extras::stepMovie(movie, host, mixer);
-  if (shell.screenMode == kScreenGame) {
+  const bool layerOpen = overlays.isOpen(OverlayLayer::SlotScreen) || overlays.isOpen(OverlayLayer::Backlog) ||
+                         overlays.isOpen(OverlayLayer::SystemMenu);
+  if (shell.screenMode == kScreenGame && !layerOpen) {
     if (shell.firstTick) {
       runFirstTick();
     } else if (!shell.modalOpen && runGameTick() && game.vars.s(26) != 0) {
@@ -198,13 +202,17 @@ bool Engine::runGameTick() {
 }
 
 bool Engine::shouldInterpreterWait() const {
-  return game.choice.kind != 0 || overlays.isOpen(OverlayLayer::SystemMenu) || game.text.waitTicks > 0 || game.script.clickWaitKind != 0 ||
-         game.text.voiceWait;
+  return game.choice.kind != 0 || overlays.isOpen(OverlayLayer::SystemMenu) || overlays.isOpen(OverlayLayer::SlotScreen) ||
+         game.text.waitTicks > 0 || game.script.clickWaitKind != 0 || game.text.voiceWait;
 }
 
 bool Engine::idleUntilInput() const {
   if (shell.firstTick) return false;
-  if (overlays.isOpen(OverlayLayer::SystemMenu)) return true;  // the band waits for an answer
+  // The band, the slot screen and the backlog wait for the player.
+  if (overlays.isOpen(OverlayLayer::SystemMenu) || overlays.isOpen(OverlayLayer::SlotScreen) ||
+      overlays.isOpen(OverlayLayer::Backlog)) {
+    return true;
+  }
   const script::ScriptState& s = game.script;
   const bool ended = !shell.interpreterRunning ||
                      (s.needLine && s.readPos >= s.scriptSize && s.callDepth == 0);
@@ -222,7 +230,10 @@ void Engine::timerTick() {
     music.cdLoopCheck(game.vars.s(5));
     if (extras::movieFinished(movie, host, mixer)) endMovie(extras::MovieEnd::End);
   }
-  if (shell.modalOpen || shell.screenMode != kScreenGame || overlays.isOpen(OverlayLayer::SystemMenu)) return;
+  if (shell.modalOpen || shell.screenMode != kScreenGame || overlays.isOpen(OverlayLayer::SystemMenu) ||
+      overlays.isOpen(OverlayLayer::Backlog) || overlays.isOpen(OverlayLayer::SlotScreen)) {
+    return;
+  }
   if (game.choice.kind != 0) {
     choiceTimerStep();
     return;

@@ -32,15 +32,18 @@
 #include "script/script_state.h"
 #include "script/script_store.h"
 #include "script/variables.h"
+#include "shell/backlog_layer.h"
 #include "shell/game_snapshot.h"
 #include "shell/menu_bar.h"
 #include "shell/overlay.h"
+#include "shell/slot_screen_layer.h"
 #include "text/choices.h"
 #include "text/confirm_band.h"
 #include "text/glyphs.h"
 #include "text/message_log.h"
 #include "text/message_reader.h"
 #include "text/notice.h"
+#include "text/quick_buttons.h"
 #include "text/text_state.h"
 #include "text/text_window.h"
 #include "text/window_effects.h"
@@ -72,6 +75,7 @@ struct ShellState {
   int pointerX = 0, pointerY = 0;      // the last pointer position over the picture
   platform::ScreenPoint pointerOrigin;  // the picture's origin on the screen, taken at each click and key
   bool fullScreenActive = false;       // the display was switched to full screen
+  bool picturesResident = true;  // screens keep their pictures once loaded (the engine starts resident)
 };
 
 // What a save file holds.
@@ -210,6 +214,17 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void loadGame(int slot);
   void autoSave();
   void quickSave();
+  // The slot screen in mode 0 load list, 1 save list, 2 edit screen, 3 icon grid.
+  void openSlotScreen(int mode);
+  void closeSlotScreen() { slotScreen_.close(); }
+  const SlotScreenLayer& slotScreen() const { return slotScreen_; }
+  SlotScreenLayer& slotScreen() { return slotScreen_; }
+  // The backlog page over the game screen (S065 = 1 while it opens).
+  void openBacklog();
+  const BacklogLayer& backlog() const { return backlog_; }
+  BacklogLayer& backlog() { return backlog_; }
+  // One line on stderr and in persistErrors per failed write or refused load ("PATH: REASON").
+  void reportPersistError(const std::string& message);
   // Merges and rewrites the global file, writes GV00–GV09, rewrites the recollection file.
   void saveGlobalData();
   // The banner with a GBK text, faded in, held `ms` and faded out; recorded for the state dump.
@@ -256,6 +271,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void toggleAutoAdvance();
   void enterFullScreen();
   void leaveFullScreen();
+  // Draws the quick-button column with the buttons' states (S060, S061, S063–S065) on the window.
+  void redrawQuickButtons();
   int windowY() const { return game.text.windowY; }
   bool skipping() const { return shell.skipLevel != 0; }
   bool autoAdvancing() const { return game.vars.s(26) != 0; }
@@ -285,6 +302,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   graphics::PictureBuffers pictureBuffers;
   text::GlyphRenderer glyphs;
   text::TextWindowPictures windowPictures;
+  text::QuickButtons quickButtons;
   script::Random random;
   ChoiceSurfaces choiceSurfaces;
   StartupProblem startupProblem = StartupProblem::None;
@@ -347,7 +365,6 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   // Saving and loading (save_load.cpp).
   GameParts gameParts();
   std::vector<uint8_t> buildSaveBytes();
-  void reportPersistError(const std::string& message);
   bool quickKeysApply() const;
   void quickLoadKey();
   void readRecollectionRecords();
@@ -443,10 +460,10 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   bool playModeKeysApply() const;
   void setSkipButton(int state);
   void endSkipping();
-  void redrawQuickButtons();
   void quickButtonHover(int x, int y);
   bool quickButtonClick();
-  void openBacklog();
+  bool quickButtonsAllowed() const;
+  void slotScreenButton(platform::MenuCommand command);
   void refreshMenuBar() { host.setMenuBar(menuBar.view()); }
 
   bool closed_ = false;
@@ -454,6 +471,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   HiddenWindowScreen hiddenWindowScreen_{*this};
   ConfirmBandScreen confirmBandScreen_{*this};
   ScrollTextScreen scrollTextScreen_{*this};
+  SlotScreenLayer slotScreen_{*this};
+  BacklogLayer backlog_{*this};
   graphics::Surface hiddenWindowCopy_;  // the window as it was when the player hid the text
 };
 

@@ -64,6 +64,7 @@ void Engine::gameScreenMouseDown(MouseButton button, int x, int y) {
     return;
   }
   if (button == MouseButton::Left && !choiceShown) {
+    quickButtonHover(x, y);
     if (quickButtonClick()) return;
     endClickWait(false);
   } else if (button == MouseButton::Left && shell.clickDebounce == 0) {
@@ -98,7 +99,8 @@ bool Engine::windowLayoutClick(int x, int y) {
 }
 
 void Engine::onMouseUp(MouseButton button, int x, int y) {
-  if (overlays.isOpen(OverlayLayer::SlotScreen) || shell.screenMode != kScreenGame) {
+  if (overlays.isOpen(OverlayLayer::SlotScreen) || overlays.isOpen(OverlayLayer::Backlog) ||
+      shell.screenMode != kScreenGame) {
     const InputOwner owner = overlays.owner(shell.screenMode);
     if (owner.overlay) owner.overlay->mouseUp(button, x, y);
     return;
@@ -237,12 +239,9 @@ void Engine::onMenuCommand(MenuCommand command, int value) {
       break;
     // The settings dialog: stops skip and automatic advance, plays SSE07 and shows the dialog modally.
     case MenuCommand::SpeedButton2: break;
-    // The save screen (SSE05), unless an effect runs.
-    case MenuCommand::SpeedButton3: break;
-    // The load screen (SSE06), unless an effect runs.
-    case MenuCommand::SpeedButton4: break;
-    // The save-edit screen (SSE11), unless an effect runs.
-    case MenuCommand::SpeedButton5: break;
+    case MenuCommand::SpeedButton3:
+    case MenuCommand::SpeedButton4:
+    case MenuCommand::SpeedButton5: slotScreenButton(command); break;
     case MenuCommand::SpeedButton6:
       game.vars.s(151) = 1;  // recording goes on from here
       game.vars.s(152) = game.vars.s(153);
@@ -266,6 +265,25 @@ void Engine::onMenuCommand(MenuCommand command, int value) {
     case MenuCommand::N1: break;
     // Stops the voice and the sound effects and ends the scene replay.
     case MenuCommand::N2: break;
+  }
+}
+
+// "セーブ", "ロード" and "セーブ編集": their sound and the save list, the load list or the edit screen; not
+// while an effect runs.
+void Engine::slotScreenButton(MenuCommand command) {
+  struct Button {
+    MenuCommand command;
+    std::string_view sound;
+    int mode;
+  };
+  static constexpr Button kButtons[] = {{MenuCommand::SpeedButton3, "SSE05", extras::kSlotSaveList},
+                                        {MenuCommand::SpeedButton4, "SSE06", extras::kSlotLoadList},
+                                        {MenuCommand::SpeedButton5, "SSE11", extras::kSlotEdit}};
+  if (shell.effectBusy || slotScreen_.isOpen() || overlays.isOpen(OverlayLayer::SystemMenu)) return;
+  for (const Button& b : kButtons) {
+    if (b.command != command) continue;
+    sound.playVoice(b.sound, shell.skipLevel != 0);
+    openSlotScreen(b.mode);
   }
 }
 

@@ -1,4 +1,5 @@
 // The text window in the engine: the message reader's hand-offs, the page, the window pictures.
+#include <array>
 #include <string>
 
 #include "graphics/picture_loader.h"
@@ -9,8 +10,13 @@
 namespace tavrin::shell {
 
 text::TextWindowContext Engine::windowContext() {
-  return {game.text, windowPictures, glyphs, surfaces, host.windowContents(),
-          novelMode(), game.vars.s(8), shell.skipLevel};
+  text::QuickColumnInputs quick;
+  for (int s = 1; s <= text::kQuickSlots; ++s) {
+    quick.states[static_cast<size_t>(s - 1)] = game.vars.s(text::kQuickFirstStateVariable + s);
+  }
+  quick.autoSpeed = game.vars.s(26);
+  return {game.text, windowPictures, glyphs, surfaces, host.windowContents(), novelMode(), game.vars.s(8),
+          shell.skipLevel, &quickButtons, quick, quickButtonsAllowed()};
 }
 
 text::MessageReader Engine::messageReader(text::TextWindowContext& window) {
@@ -23,6 +29,12 @@ void Engine::loadSystemPictures() {
   graphics::loadGraphic(archives, windowImage, windowPictures.windowImage, pictureBuffers);
   graphics::loadGraphic(archives, "sys_clickw", windowPictures.clickStrip, pictureBuffers);
   graphics::loadGraphic(archives, "sys_sw", choiceSurfaces.plate, pictureBuffers);
+  graphics::loadGraphic(archives, "sys_qbtn", quickButtons.picture(), pictureBuffers);
+  // Loaded and kept as the game's other system pictures are, though nothing draws them.
+  constexpr std::array<const char*, 4> kKeptOnly = {"sys_sw2", "sys_blog", "sys_cld", "sys_m1btn"};
+  for (size_t i = 0; i < kKeptOnly.size(); ++i) {
+    graphics::loadGraphic(archives, kKeptOnly[i], windowPictures.keptOnly[i], pictureBuffers);
+  }
   game.text.windowY = text::kWindowBottomY;
 }
 

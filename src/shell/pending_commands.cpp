@@ -14,10 +14,21 @@ StepResult tableResult(std::string_view line) {
 
 }  // namespace
 
-// load, save: the slot screen.
-StepResult Engine::commandSaveLoad(std::string_view line) { return tableResult(line); }
+// load, save: the load list or the save list; naviload [n]: mode n of the slot screen, 3 (the icon grid)
+// without a number or for a number outside 0–3.
+StepResult Engine::commandSaveLoad(std::string_view line) {
+  const int index = script::matchCommand(line);
+  int mode = index == script::kCmdSave ? extras::kSlotSaveList : extras::kSlotLoadList;
+  if (index == script::kCmdNaviload) {
+    const std::string_view argument = script::commandArgument(line, index);
+    mode = argument.empty() ? extras::kSlotGrid : script::parseDecimal(argument);
+    if (mode < extras::kSlotLoadList || mode > extras::kSlotGrid) mode = extras::kSlotGrid;
+  }
+  if (!slotScreen_.isOpen()) openSlotScreen(mode);
+  return tableResult(line);
+}
 
-// seltree, idomap, viewer, kaisou, naviload: the selection tree, map, CG viewer and recollection screens.
+// seltree, idomap, viewer, kaisou: the selection tree, map, CG viewer and recollection screens.
 StepResult Engine::commandScreen(std::string_view line) { return tableResult(line); }
 
 

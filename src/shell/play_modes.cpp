@@ -1,6 +1,7 @@
 // The play modes the player switches: skipping, automatic advance, the hidden text window; the menu
 // bar's state; the display modes.
 #include "shell/engine.h"
+#include "shell/system_texts.h"
 
 namespace tavrin::shell {
 namespace {
@@ -100,14 +101,67 @@ void Engine::leaveFullScreen() {
   shell.fullScreenActive = false;
 }
 
-// The quick-button column beside the text window and the backlog; their parts join here.
-// Draws the column with the buttons' states (S060, S061, S063–S065) on the window.
-void Engine::redrawQuickButtons() {}
-// Highlights the button under the pointer.
-void Engine::quickButtonHover(int x, int y) {}
-// Acts on the hovered button; true when the click was taken.
-bool Engine::quickButtonClick() { return false; }
-// Opens the backlog over the game screen (S065 = 1 while it opens).
-void Engine::openBacklog() {}
+// The quick-button column is drawn on the game screen alone: not during an effect, not over the hidden
+// window, the backlog or the slot screen.
+bool Engine::quickButtonsAllowed() const {
+  return !shell.effectBusy && shell.screenMode != kScreenTextHidden && !overlays.isOpen(OverlayLayer::Backlog) &&
+         !overlays.isOpen(OverlayLayer::SlotScreen);
+}
+
+void Engine::redrawQuickButtons() {
+  text::TextWindowContext window = windowContext();
+  text::showQuickButtons(window);
+  host.present();
+}
+
+// The slot under the pointer lit (the corner menu area is slot 8); skip is offered over read text only
+// when Seen is 1. Slots 4 and 5 have no button, so the modes that take them away change nothing.
+void Engine::quickButtonHover(int x, int y) {
+  if (novelMode() || !game.text.windowVisible || overlays.owner(shell.screenMode).kind != InputOwner::Kind::Game) return;
+  int slot = text::quickButtonAt(x, y, windowY());
+  if (slot == text::kQuickSkip && mirror.seen == 1 && !game.textAlreadyRead) slot = 0;
+  if (text::inQuickCorner(x, y)) slot = text::kQuickCornerSlot;
+  if (slot == quickButtons.hover) return;
+  quickButtons.hover = slot;
+  for (int s = 1; s <= text::kQuickSlots; ++s) {
+    int32_t& state = game.vars.s(text::kQuickFirstStateVariable + s);
+    if (state == text::kQuickHovered) state = text::kQuickNormal;
+  }
+  if (slot >= 1 && slot <= text::kQuickSlots) {
+    int32_t& state = game.vars.s(text::kQuickFirstStateVariable + slot);
+    if (state != text::kQuickOn) state = text::kQuickHovered;
+  }
+  redrawQuickButtons();
+}
+
+// Acts on the hovered slot; true when the click was taken.
+bool Engine::quickButtonClick() {
+  switch (quickButtons.hover) {
+    case text::kQuickSkip:
+      if (skipping()) {
+        shell.skipLevel = 0;
+        setSkipButton(text::kQuickNormal);
+      } else {
+        shell.skipLevel = mirror.skipMode + 1;
+        setSkipButton(text::kQuickOn);
+      }
+      return true;
+    case text::kQuickAuto:
+      toggleAutoAdvance();
+      redrawQuickButtons();
+      return true;
+    case text::kQuickHide: toggleWindowHidden(); return true;
+    case text::kQuickLoad: askConfirmation(kQuickLoadQuestionGbk, text::kConfirmQuickLoad); return true;
+    case text::kQuickBacklog: openBacklog(); return true;
+    case text::kQuickCornerSlot: return true;
+    default: return false;
+  }
+}
+
+// Backspace, the wheel turned up and the backlog button; S065 = 1 while it opens.
+void Engine::openBacklog() {
+  game.vars.s(text::kQuickFirstStateVariable + text::kQuickBacklog) = text::kQuickOn;
+  backlog_.open();
+}
 
 }  // namespace tavrin::shell

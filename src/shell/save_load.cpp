@@ -212,10 +212,11 @@ void Engine::confirmClose(bool cancelled) {
   if (run) runConfirmedAction(persistence.confirm.action);
 }
 
-// Actions 2 (the viewer's page) and 4 (overwriting a slot) belong to the screens that ask them.
+// Action 2 (the viewer's page) belongs to the screen that asks it.
 void Engine::runConfirmedAction(int action) {
   if (action == text::kConfirmQuickLoad) loadGame(persist::kQuickSaveSlot);
   if (action == text::kConfirmTitle) returnToTitle();
+  if (action == text::kConfirmOverwrite) slotScreen_.overwriteConfirmed();
 }
 
 // "タイトルへ戻る": the music stops, a replay ends, the title script "main2" starts from the top.

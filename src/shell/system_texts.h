@@ -40,4 +40,7 @@ inline constexpr std::string_view kQuickLoadQuestionGbk =
 inline constexpr std::string_view kBackToTitleQuestionGbk =
     "\xA5\xBF\xA5\xA4\xA5\xC8\xA5\xEB\xA4\xD8\x91\xF8\xA4\xEA\xA4\xDE\xA4\xB9\xA4\xAB\xA3\xBF";  // タイトルへ戻りますか？
 
+inline constexpr std::string_view kOverwriteQuestionGbk =
+    "\xD2\xAA\xB8\xB2\xB8\xC7\xB4\xE6\xB5\xB5\xC2\xF0\xA3\xBF";  // 要覆盖存档吗？
+
 }  // namespace tavrin::shell

@@ -70,6 +70,11 @@ void restoreOutsidePanel(TextWindowContext& c) {
   p.outsideLeft = p.outsideTop = p.outsideRight = p.outsideBottom = 0;
 }
 
+bool composeQuickColumn(TextWindowContext& c) {
+  return c.quick && c.quickAllowed && c.text.windowVisible && !c.novelMode &&
+         c.quick->compose(c.quickInputs, c.pictures.quickButtonBackground);
+}
+
 void showPanel(TextWindowContext& c) {
   graphics::copySurface(c.surfaces.backSurface, c.pictures.panel, kPanelX, c.text.windowY);
   graphics::copySurface(c.screen, c.pictures.panel, kPanelX, c.text.windowY);
@@ -92,9 +97,21 @@ void composeWindow(TextWindowContext& c) {
     return;
   }
   buildPanel(c);
-  graphics::copyRect(p.quickButtonBackground, 0, 0, p.panel, 734, 48, 24, 110);
+  graphics::copyRect(p.quickButtonBackground, 0, 0, p.panel, kQuickPanelX, kQuickColumnTop, kQuickColumnWidth,
+                     kQuickColumnHeight);
   graphics::copySurface(p.savedPanel, p.panel);
+  drawQuickButtonsInPanel(c);
   p.windowComposed = true;
+}
+
+void drawQuickButtonsInPanel(TextWindowContext& c) {
+  if (!composeQuickColumn(c)) return;
+  graphics::copySurface(c.pictures.panel, c.quick->column(), kQuickPanelX, kQuickColumnTop);
+  graphics::copySurface(c.pictures.savedPanel, c.quick->column(), kQuickPanelX, kQuickColumnTop);
+}
+
+void showQuickButtons(TextWindowContext& c) {
+  if (composeQuickColumn(c)) graphics::copySurface(c.screen, c.quick->column(), kQuickColumnX, c.text.windowY + kQuickColumnTop);
 }
 
 void redrawWindow(TextWindowContext& c) {
@@ -115,9 +132,11 @@ void clearPage(TextWindowContext& c) {
     c.text.windowVisible = true;
     composeWindow(c);
     showPanel(c);
+    showQuickButtons(c);
   } else if (c.skipLevel < 3) {
     composeWindow(c);
     showPanel(c);
+    showQuickButtons(c);
   }
   resetTextFonts(c);
 }

@@ -7,6 +7,7 @@
 #include "base/surface.h"
 #include "graphics/surface_set.h"
 #include "text/glyphs.h"
+#include "text/quick_buttons.h"
 #include "text/text_state.h"
 
 namespace tavrin::text {
@@ -33,6 +34,8 @@ struct TextWindowPictures {
   std::array<graphics::Surface, kClickFrameCount> clickFrames;
   int clickX = 0, clickY = 0;  // where the prepared frames go
   bool windowComposed = false;
+  // "sys_sw2", "sys_blog", "sys_cld", "sys_m1btn": loaded at start-up and kept, drawn by nothing.
+  std::array<graphics::Surface, 4> keptOnly;
   // Where characters of a page with more rows than the window shows were drawn outside the panel
   // (left, top, right, bottom; empty when right <= left): the scene is put back there when the page clears.
   int outsideLeft = 0, outsideTop = 0, outsideRight = 0, outsideBottom = 0;
@@ -48,6 +51,11 @@ struct TextWindowContext {
   bool novelMode;             // S150 ≠ 0
   int dimLevel;               // S008: novel mode dims the scene by dimLevel × 16
   int skipLevel;
+  // The quick-button column (none when null). It is drawn only while the window is shown in the window
+  // layout and `quickAllowed` (no window effect running, the window not hidden by the player).
+  QuickButtons* quick = nullptr;
+  QuickColumnInputs quickInputs{};
+  bool quickAllowed = false;
 };
 
 TextLayout currentLayout(const TextWindowContext& c);
@@ -57,6 +65,10 @@ void resetTextFonts(TextWindowContext& c);
 // Builds the panel from the window image over the scene at (12, windowY); restores the kept copy while
 // the panel is current.
 void composeWindow(TextWindowContext& c);
+// Draws the quick-button column into the composed panel and its kept copy.
+void drawQuickButtonsInPanel(TextWindowContext& c);
+// Draws the quick-button column on the screen at (746, windowY + 48).
+void showQuickButtons(TextWindowContext& c);
 // Puts the panel back on the back surface (window layout) and draws every stored character in its colour.
 void redrawWindow(TextWindowContext& c);
 // Empties the page and shows the empty window (or, in novel mode, the dimmed scene).

@@ -92,7 +92,7 @@ void writeBrokenGame(const ScratchDir& dir) {
   dir.write("zr_data2.qar", fixtures::buildArchive(Layout::S, {{"other", storedRaw(":done")},
                                                                {"raw", storedRaw(std::string("ok\0\x81\x20\0", 6) + std::string(2100, 'a'))},
                                                                {"big", storedRaw(tooBig)}}));
-  writeNamesArchive(dir, "zr_gra.qar", {"A01", "B02"});
+  writeNamesArchive(dir, "zr_gra.qar", {"A01", "B02", "sys_qbtn"});
   writeNamesArchive(dir, "zr_wav5.qar", {"v500"});
   dir.write("fake.mpg", bytesOf("not a movie"));
   writeNamesArchive(dir, "zr_bgm.qar", {"M01"});
@@ -213,7 +213,7 @@ TEST(Lint, CleanGameYieldsNothing) {
                                 {"sub", "; called\n:part\n*end\n"},
                                 // a roll file: read as data, so its commands are no script commands
                                 {"credits", "*MUSIC 1\n*WIN 0,0,800,600\nスタッフ\n*PUT 1\n*WAIT 30\n*ERA 1\n"}});
-  writeNamesArchive(dir, "zr_gra.qar", {"A01", "B01", "M01", "B00a", "M00a"});
+  writeNamesArchive(dir, "zr_gra.qar", {"A01", "B01", "M01", "B00a", "M00a", "sys_qbtn"});
   writeNamesArchive(dir, "zr_gjp.qar", {"Ajpg"});
   writeNamesArchive(dir, "zr_wav1.qar", {"v001"});
   writeNamesArchive(dir, "zr_se0.qar", {"SE01"});
@@ -229,6 +229,7 @@ TEST(Lint, CleanGameYieldsNothing) {
 // pages end at wait lines and page marks; a page reached from a label or a case is not judged.
 TEST(Lint, APageNeedingMoreRowsThanTheWindowShowsIsFound) {
   ScratchDir dir;
+  writeNamesArchive(dir, "zr_gra.qar", {"sys_qbtn"});
   const std::string wide(30, 'x');  // two rows with the indent: 30 + 30 columns wrap at 52
   fixtures::writeScriptArchive(
       dir.path(), "zr_data.qar",
@@ -246,6 +247,7 @@ TEST(Lint, APageNeedingMoreRowsThanTheWindowShowsIsFound) {
 
 TEST(Lint, MarkupArgumentsAndSelectsThatCanShowNothingAreFound) {
   ScratchDir dir;
+  writeNamesArchive(dir, "zr_gra.qar", {"sys_qbtn"});
   const std::string longCase(64, 'x');
   fixtures::writeScriptArchive(dir.path(), "zr_data.qar",
                                {{"main", "色[col 9]と[col 7]待ち[wait x][wait 3][delay -1][delay 0]\n"
@@ -258,6 +260,23 @@ TEST(Lint, MarkupArgumentsAndSelectsThatCanShowNothingAreFound) {
                 "main:1: mark-up '[delay -1]' needs a number of ticks",
                 "main:2: no case of this select can show (each is empty, over 63 bytes or has a condition that is "
                 "never true): nothing can be chosen"}));
+}
+
+// The slot screen's four pages where save, load or naviload opens it; the quick buttons' picture once
+// for a game that shows messages.
+TEST(Lint, TheSlotScreenPagesAndTheQuickButtonsPictureAreRequired) {
+  ScratchDir dir;
+  writeNamesArchive(dir, "zr_gra.qar", {"sl_load", "sl_save"});
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar", {{"main", ";\n*save\n*naviload 2\nこんにちは\n\\\nまた\n"}});
+  EXPECT_EQ(formatted(lintDir(dir)),
+            (std::vector<std::string>{
+                "main:2: the slot screen's picture 'sl_edit' not found",
+                "main:2: the slot screen's picture 'sl_parts' not found",
+                "main:3: the slot screen's picture 'sl_edit' not found",
+                "main:3: the slot screen's picture 'sl_parts' not found",
+                "main:4: the text window shows messages, but the quick buttons' picture 'sys_qbtn' is in no graphic archive"}));
+  writeNamesArchive(dir, "zr_gra.qar", {"sl_load", "sl_save", "sl_edit", "sl_parts", "sys_qbtn"});
+  EXPECT_EQ(formatted(lintDir(dir)), std::vector<std::string>{});
 }
 
 TEST(Lint, DemoGameIsClean) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -235,32 +236,90 @@ bool ReadOnlyFile::readAt(uint64_t offset, std::span<uint8_t> out) const {
   return true;
 }
 
+namespace {
+
+// Creates the folder, clears stale temporaries and writes `bytes` to a new flushed temporary file beside
+// `target`; false with the reason in `why`.
+bool writeTemporary(const fs::path& target, std::span<const uint8_t> bytes, fs::path& temp, std::string& why) {
+  const fs::path folder = folderOf(target);
+  std::error_code ec;
+  if (target.has_parent_path()) fs::create_directories(folder, ec);
+  if (ec) {
+    why = "cannot create the folder " + folder.string() + ": " + ec.message();
+    return false;
+  }
+  removeStaleTemporaries(target);
+  const int fd = createTemporary(target, temp);
+  if (fd < 0) {
+    why = "cannot create a file in " + folder.string() + ": " + reason(errno);
+    return false;
+  }
+  if (fillTemporary(fd, temp, target, bytes, why)) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+// A folder that cannot be flushed is reported (the new name stays); a file system that cannot flush
+// folders at all (EINVAL) has nothing to flush.
+bool flushFolderOf(const fs::path& path, const fs::path& target, std::string* error) {
+  const fs::path folder = folderOf(target);
+  if (!syncFolder(folder) && errno != EINVAL) {
+    return failWith(error, path, "cannot flush the folder " + folder.string() + ": " + reason(errno));
+  }
+  return true;
+}
+
+bool unsupportedByFileSystem(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+}  // namespace
+
 bool writeFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::string* error, WriteOptions options) {
   std::optional<fs::path> resolved = options.throughSymlink ? resolveLinks(path) : std::optional(path);
   if (!resolved) return failWith(error, path, reason(errno));
   const fs::path& target = *resolved;
-  const fs::path folder = folderOf(target);
-  std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(folder, ec);
-  if (ec) return failWith(error, path, "cannot create the folder " + folder.string() + ": " + ec.message());
-  removeStaleTemporaries(target);
   fs::path temp;
-  const int fd = createTemporary(target, temp);
-  if (fd < 0) return failWith(error, path, "cannot create a file in " + folder.string() + ": " + reason(errno));
   std::string why;
-  bool ok = fillTemporary(fd, temp, target, bytes, why);
-  if (ok && step(FileStep::Rename, target, [&] { return ::rename(temp.c_str(), target.c_str()); }) != 0) {
-    ok = false;
+  if (!writeTemporary(target, bytes, temp, why)) return failWith(error, path, why);
+  if (step(FileStep::Rename, target, [&] { return ::rename(temp.c_str(), target.c_str()); }) != 0) {
     why = "cannot replace the file: " + reason(errno);
-  }
-  if (!ok) {
     ::unlink(temp.c_str());
     return failWith(error, path, why);
   }
-  // The rename is done; a folder that cannot be flushed is reported (the new file stays). A file system
-  // that cannot flush folders at all (EINVAL) has nothing to flush.
-  if (!syncFolder(folder) && errno != EINVAL) {
-    return failWith(error, path, "cannot flush the folder " + folder.string() + ": " + reason(errno));
+  return flushFolderOf(path, target, error);
+}
+
+bool writeFileNoReplace(const fs::path& path, std::span<const uint8_t> bytes, std::string* error) {
+  fs::path temp;
+  std::string why;
+  if (!writeTemporary(path, bytes, temp, why)) return failWith(error, path, why);
+  const int linked = step(FileStep::Link, path, [&] { return ::link(temp.c_str(), path.c_str()); });
+  const int saved = errno;
+  ::unlink(temp.c_str());
+  if (linked != 0) return failWith(error, path, reason(saved));
+  return flushFolderOf(path, path, error);
+}
+
+bool renameNoReplace(const fs::path& from, const fs::path& to, std::string* error) {
+  int result = step(FileStep::Rename, to, [&] { return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE); });
+  if (result != 0 && unsupportedByFileSystem(errno)) {
+    result = step(FileStep::Link, to, [&] { return ::link(from.c_str(), to.c_str()); });
+    if (result == 0) result = step(FileStep::Remove, from, [&] { return ::unlink(from.c_str()); });
+  }
+  if (result != 0) return failWith(error, to, "cannot rename " + from.filename().string() + ": " + reason(errno));
+  return flushFolderOf(to, to, error);
+}
+
+ExchangeResult exchangeFiles(const fs::path& a, const fs::path& b, std::string* error) {
+  const int result = step(FileStep::Exchange, b, [&] { return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE); });
+  if (result == 0) return flushFolderOf(b, b, error) ? ExchangeResult::Done : ExchangeResult::Failed;
+  if (unsupportedByFileSystem(errno)) return ExchangeResult::Unsupported;
+  failWith(error, b, "cannot exchange with " + a.filename().string() + ": " + reason(errno));
+  return ExchangeResult::Failed;
+}
+
+bool removeFile(const fs::path& path, std::string* error) {
+  if (step(FileStep::Remove, path, [&] { return ::unlink(path.c_str()); }) != 0) {
+    return failWith(error, path, "cannot delete: " + reason(errno));
   }
   return true;
 }

@@ -54,8 +54,27 @@ struct WriteOptions {
 bool writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error = nullptr,
                      WriteOptions options = {});
 
+// Writes `bytes` to a new file `path` that must not exist: a temporary file beside it is written and
+// flushed, then linked to `path`, which fails with "File exists" when a file of that name is there, also
+// one that appeared meanwhile. An existing file is never replaced.
+bool writeFileNoReplace(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                        std::string* error = nullptr);
+
+// Renames `from` to `to` only when `to` does not exist ("File exists" otherwise), in one step where the
+// file system offers it, else by a link and an unlink.
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr);
+
+// Swaps two existing files in one step. Unsupported when the file system cannot exchange names (the
+// caller then takes another route); Failed with the reason in `error` for any other failure.
+enum class ExchangeResult { Done, Unsupported, Failed };
+ExchangeResult exchangeFiles(const std::filesystem::path& a, const std::filesystem::path& b,
+                             std::string* error = nullptr);
+
+// Removes a file (a link itself, never what it names).
+bool removeFile(const std::filesystem::path& path, std::string* error = nullptr);
+
 // The steps of the file layer a test can make fail.
-enum class FileStep { Open, CreateTemp, Write, Sync, Close, Rename, SyncFolder, Lock };
+enum class FileStep { Open, CreateTemp, Write, Sync, Close, Rename, SyncFolder, Lock, Exchange, Link, Remove };
 
 // Tests only: every step asks the hook first; a non-zero result is the error number the step fails
 // with (EACCES, ENOSPC, EROFS …), as the system would report it. CI runs as root, so permissions alone
