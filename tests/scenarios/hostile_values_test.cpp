@@ -59,40 +59,44 @@ class HostileValues : public ::testing::Test {
 
 fixtures::ScratchDir* HostileValues::pictures = nullptr;
 
-TEST_F(HostileValues, ScriptNumbersAreClampedWhereTheyEnter) {
-  const std::vector<std::string> patterns = {
-      "*sleep #",
-      "*direct A05,#,#,#",
-      "*partsload A05\n*ptset #,#,#,#,#,#",
-      "*partsload A05\n*ptset 0,0,#,#,8,8",
-      "*shake 0,#,#",
-      "*shake 2,#,50",
-      "*scroll A10,0,#,0",
-      "*scroll A10,#,1,#",
-      "*gra A05,#",
-      "!S020=#;S021=#\n*grb B01 L\n*grb B01 R\n*gra A01,3",
-      "!S016=#\n*gra A05,12\n*gra A01,13",
-      "!S050=#\n*special 1\n*special 2",
-      "!S008=#;S011=#;S013=#\n*gra A01",
-      "あ[wait #]い[delay #]う[col #]え",
-      "*obj_load 0,A05\n*obj_set 0,#,#,#\n*obj_fix 0,#,#,1\n*obj_era 0,#,#,1",
-      "*obj_b_make\n*obj_load 1,A05\n*obj_b_set 1,#,#\n*obj_b_show\n*obj_b_end",
-      "*obj_load #,A05\n*obj_set #,0,0,0",
-      "*music #",
-      "*mark #",
-      "*string #",
-      "*mode #\n*mode 0",
-      "*tw_set #",
-      "*cjmp #\n{\n{\n}",
-      "!V001=#*#;V002=#/-1;V003=#%-1",
-  };
-  for (const std::string& pattern : patterns) {
-    for (const std::string& value : kHostileNumbers) {
-      const std::string lines = fill(pattern, value);
-      EXPECT_TRUE(goesOn(lines)) << lines;
-    }
+// Script lines with numbers, "#" standing for each hostile number; one test each, as some wait long.
+const std::vector<std::string> kScriptPatterns = {
+    "*sleep #",
+    "*direct A05,#,#,#",
+    "*partsload A05\n*ptset #,#,#,#,#,#",
+    "*partsload A05\n*ptset 0,0,#,#,8,8",
+    "*shake 0,#,#",
+    "*shake 2,#,50",
+    "*scroll A10,0,#,0",
+    "*scroll A10,#,1,#",
+    "*gra A05,#",
+    "!S020=#;S021=#\n*grb B01 L\n*grb B01 R\n*gra A01,3",
+    "!S016=#\n*gra A05,12\n*gra A01,13",
+    "!S050=#\n*special 1\n*special 2",
+    "!S008=#;S011=#;S013=#\n*gra A01",
+    "あ[wait #]い[delay #]う[col #]え",
+    "*obj_load 0,A05\n*obj_set 0,#,#,#\n*obj_fix 0,#,#,1\n*obj_era 0,#,#,1",
+    "*obj_b_make\n*obj_load 1,A05\n*obj_b_set 1,#,#\n*obj_b_show\n*obj_b_end",
+    "*obj_load #,A05\n*obj_set #,0,0,0",
+    "*music #",
+    "*mark #",
+    "*string #",
+    "*mode #\n*mode 0",
+    "*tw_set #",
+    "*cjmp #\n{\n{\n}",
+    "!V001=#*#;V002=#/-1;V003=#%-1",
+};
+
+class HostileScriptNumbers : public HostileValues, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HostileScriptNumbers, AreClampedWhereTheyEnter) {
+  for (const std::string& value : kHostileNumbers) {
+    const std::string lines = fill(GetParam(), value);
+    EXPECT_TRUE(goesOn(lines)) << lines;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, HostileScriptNumbers, ::testing::ValuesIn(kScriptPatterns));
 
 // Automatic advance at a speed from the script: the tick lengthens, but stays a tick.
 TEST_F(HostileValues, AutomaticAdvanceSpeedIsClamped) {
@@ -101,18 +105,22 @@ TEST_F(HostileValues, AutomaticAdvanceSpeedIsClamped) {
   }
 }
 
-TEST_F(HostileValues, SettingsNumbersAreClampedWhereTheyEnter) {
-  const std::vector<std::string> patterns = {
-      "Delay=#",   "Vol1=#\nVol2=#\nVol3=#\nVol4=#", "SE_LVL0=#\nSE_LVL4=#", "Left=#\nTop=#", "AnimQuality=#",
-      "TXWStyle=#", "FONTAA=#\nFONTBOLD=#\nFONTSIZE=#", "SkipMode=#", "BGM=#\nWave=#\nSE0=#", "SMode=#",
-      "Seen=#\nClear=#\nBreakonSelect=#\nGMode=#"};
-  for (const std::string& pattern : patterns) {
-    for (const std::string& value : kHostileNumbers) {
-      const std::string settings = fill(pattern, value);
-      EXPECT_TRUE(goesOn("*music 1\n*se S01\n文字を打つ", settings)) << settings;
-    }
+// Settings keys with numbers, "#" as above.
+const std::vector<std::string> kSettingsPatterns = {
+    "Delay=#",   "Vol1=#\nVol2=#\nVol3=#\nVol4=#", "SE_LVL0=#\nSE_LVL4=#", "Left=#\nTop=#", "AnimQuality=#",
+    "TXWStyle=#", "FONTAA=#\nFONTBOLD=#\nFONTSIZE=#", "SkipMode=#", "BGM=#\nWave=#\nSE0=#", "SMode=#",
+    "Seen=#\nClear=#\nBreakonSelect=#\nGMode=#"};
+
+class HostileSettingsNumbers : public HostileValues, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HostileSettingsNumbers, AreClampedWhereTheyEnter) {
+  for (const std::string& value : kHostileNumbers) {
+    const std::string settings = fill(GetParam(), value);
+    EXPECT_TRUE(goesOn("*music 1\n*se S01\n*shake 0,4,10\n*shake 2,4,10\n文字を打つ", settings)) << settings;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, HostileSettingsNumbers, ::testing::ValuesIn(kSettingsPatterns));
 
 }  // namespace
 }  // namespace tavrin
