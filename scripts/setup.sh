@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-  libsdl2-dev libimgui-dev libgl-dev libpng-dev libjpeg-dev xvfb xauth
+  libsdl2-dev libx11-dev libimgui-dev libgl-dev libpng-dev libjpeg-dev xvfb xauth
+  evilwm xdotool
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho fonts-wqy-microhei
   libsndfile1-dev espeak-ng ccache xdotool
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev

@@ -73,6 +73,9 @@ struct Context {
 
   void report(int atLine, std::string message) { findings.push_back({displayName, atLine, std::move(message)}); }
   void report(std::string message) { report(line, std::move(message)); }
+  void report(int atLine, int column, std::string message) {
+    findings.push_back({displayName, atLine, std::move(message), column});
+  }
   // Where reading goes on after line index i: the start of the next line.
   int32_t after(size_t i) const { return i + 1 < starts.size() ? starts[i + 1] : state.scriptSize; }
 };
@@ -692,12 +695,72 @@ void checkSelects(Context& ctx) {
   }
 }
 
+// ---- assignments and conditions, read by the engine's own expression reader ----
+
+// The 1-based character (a Shift-JIS pair counts once) at byte `offset` of `line`.
+int columnOf(std::string_view line, size_t offset) {
+  int column = 1;
+  for (size_t i = 0; i < offset && i < line.size(); ++column) {
+    i += text::isShiftJisLeadByte(static_cast<uint8_t>(line[i])) ? 2 : 1;
+  }
+  return column;
+}
+
+// `part` lies inside `line`; a problem the reader finds in it is reported at its place in the line.
+void reportExpression(Context& ctx, int line, std::string_view text, std::string_view part,
+                      const std::optional<script::ExpressionProblem>& problem) {
+  if (!problem) return;
+  const size_t offset = static_cast<size_t>(part.data() - text.data()) + problem->offset;
+  ctx.report(line, columnOf(text, offset), text::sjisToUtf8(problem->message));
+}
+
+// "{(condition)text" and "{:name(condition)": the condition up to the first ")".
+void checkCaseCondition(Context& ctx, int line, std::string_view text) {
+  const size_t open = startsNamedBlock(text, '{') ? text.find('(') : 1;
+  if (open >= text.size() || text[open] != '(') return;
+  const size_t close = text.find(')', open);
+  if (close == std::string_view::npos) return;
+  const std::string_view condition = text.substr(open, close - open + 1);
+  reportExpression(ctx, line, text, condition, script::checkCondition(condition));
+}
+
+// `if` lines: the condition, and an assignment as the then-part.
+void checkIfExpressions(Context& ctx, int line, std::string_view text) {
+  const script::IfLine parts = script::splitIfLine(text);
+  if (!parts.closed) return;  // reported by the command checks
+  reportExpression(ctx, line, text, parts.condition, script::checkCondition(parts.condition));
+  const std::string_view then = parts.thenPart;
+  if (!then.empty() && then[0] == '!') {
+    const std::string_view list = then.substr(1, std::min(then.size(), script::kThenPartMaxBytes) - 1);
+    reportExpression(ctx, line, text, list, script::checkAssignment(list));
+  }
+}
+
+void checkExpressionLine(Context& ctx, int line, std::string_view text) {
+  if (text[0] == '!') return reportExpression(ctx, line, text, text.substr(1), script::checkAssignment(text.substr(1)));
+  if (text[0] == '{') return checkCaseCondition(ctx, line, text);
+  if (text[0] != '*' && text[0] != '@') return;
+  const int index = script::matchCommand(text);
+  if (index == script::kCmdIf) return checkIfExpressions(ctx, line, text);
+  if (index == script::kCmdCalc) {
+    const std::string_view list = script::commandArgument(text, index);
+    reportExpression(ctx, line, text, list, script::checkAssignment(list));
+  }
+}
+
+void checkExpressions(Context& ctx) {
+  for (size_t i = 0; i < ctx.lines.size(); ++i) {
+    const std::string_view line = asRead(ctx.lines[i]);
+    if (!line.empty()) checkExpressionLine(ctx, static_cast<int>(i + 1), line);
+  }
+}
+
 using ScriptCheck = void (*)(Context&);
 
 constexpr ScriptCheck kRunScriptChecks[] = {checkShiftJis,        checkLineLengths, checkCommands,
                                             checkCaseLists,       checkNamedBlocks, checkDuplicateLabels,
                                             checkPageRows,        checkMarkup,      checkSelects,
-                                            noteMessageLine};
+                                            checkExpressions,     noteMessageLine};
 constexpr ScriptCheck kDataScriptChecks[] = {checkShiftJis, checkLineLengths};
 
 bool isDataScript(const Game& game, const std::string& key) {
@@ -798,6 +861,7 @@ LintReport lintGame(const ArchiveSet& archives, const MovieFiles& movies) {
 
 std::string formatFinding(const LintFinding& finding) {
   std::string where = finding.line > 0 ? finding.script + ":" + std::to_string(finding.line) : finding.script;
+  if (finding.line > 0 && finding.column > 0) where += ":" + std::to_string(finding.column);
   return where + ": " + finding.message;
 }
 

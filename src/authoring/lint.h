@@ -15,6 +15,7 @@ struct LintFinding {
   std::string script;   // the script's name as stored, or an archive's file name (UTF-8)
   int line = 0;         // 1-based line of the decoded script; 0 for the script or archive as a whole
   std::string message;  // UTF-8
+  int column = 0;       // 1-based character of the line the finding points at; 0 for the line as a whole
 };
 
 struct LintReport {
@@ -33,7 +34,8 @@ struct MovieFiles {
 // against the game's other archives and its movie files.
 LintReport lintGame(const resources::ArchiveSet& archives, const MovieFiles& movies = {});
 
-// "SCRIPT:LINE: message", or "SCRIPT: message" for a finding about the whole script or archive.
+// "SCRIPT:LINE: message" ("SCRIPT:LINE:COLUMN: message" for a place in the line), or "SCRIPT: message"
+// for a finding about the whole script or archive.
 std::string formatFinding(const LintFinding& finding);
 
 }  // namespace tavrin::authoring

@@ -32,8 +32,11 @@ void readInstallSettings(const SettingsStore& store, const StartupGeometry& geom
 
 void readRuntimeSettings(const SettingsStore& store, const StartupGeometry& g, SettingsMirror& m) {
   const std::string_view s = kMainSection;
-  m.left = store.readInt(s, "Left", (g.screenWidth - g.windowWidth) / 2);
-  m.top = store.readInt(s, "Top", (g.screenHeight - g.windowHeight) / 2);
+  auto position = [&](std::string_view key, int32_t fallback) {
+    return std::clamp(store.readInt(s, key, fallback), kMinWindowPosition, kMaxWindowPosition);
+  };
+  m.left = position("Left", (g.screenWidth - g.windowWidth) / 2);
+  m.top = position("Top", (g.screenHeight - g.windowHeight) / 2);
   m.bgm = store.readInt(s, "BGM", 0);
   m.wave = store.readInt(s, "Wave", 0);
   m.delay = store.readInt(s, "Delay", 0);
@@ -42,17 +45,20 @@ void readRuntimeSettings(const SettingsStore& store, const StartupGeometry& g, S
   if (m.sMode == 0 && g.screenWidth <= 600) m.sMode = 2;
   m.clear = store.readInt(s, "Clear", 0);
   m.seen = store.readInt(s, "Seen", 1);
-  m.skipMode = store.readInt(s, "SkipMode", 0);
+  m.skipMode = std::clamp(store.readInt(s, "SkipMode", 0), 0, kMaxSkipMode);
   m.breakOnSelect = store.readInt(s, "BreakonSelect", 1);
   m.fontName = store.readString(s, "FontName", kDefaultFontName);
   m.directSoundGlobal = store.readInt(s, "DirectSoundGlobal", 0);
   m.animQuality = store.readInt(s, "AnimQuality", 0);
   m.txwStyle = store.readInt(s, "TXWStyle", 0);
   for (int i = 0; i < 5; ++i) m.se[static_cast<size_t>(i)] = store.readInt(s, indexed("SE", i), 1);
-  for (int i = 0; i < 5; ++i) m.seLevel[static_cast<size_t>(i)] = store.readInt(s, indexed("SE_LVL", i), 0);
+  for (int i = 0; i < 5; ++i) {
+    m.seLevel[static_cast<size_t>(i)] = std::clamp(store.readInt(s, indexed("SE_LVL", i), 0), -kMaxSoundLevel, kMaxSoundLevel);
+  }
   const SettingsMirror defaults;
   for (int i = 0; i < 4; ++i) {
-    m.volume[static_cast<size_t>(i)] = store.readInt(s, indexed("Vol", i + 1), defaults.volume[static_cast<size_t>(i)]);
+    const int32_t volume = store.readInt(s, indexed("Vol", i + 1), defaults.volume[static_cast<size_t>(i)]);
+    m.volume[static_cast<size_t>(i)] = std::clamp(volume, kMinVolume, kMaxVolume);
   }
   m.fontAa = store.readInt(s, "FONTAA", 1);
   // Points; clamped where it enters so the conversion to pixels cannot overflow.

@@ -25,9 +25,15 @@ struct DefaultNames {
 DefaultNames readDefaultNames(const SettingsStore& gameInfo);
 inline constexpr std::string_view kDefaultFontName = "ＭＳ ゴシック";
 
-// The font sizes (points) a settings file may choose; others are clamped to these.
-inline constexpr int32_t kMinFontSize = 1;
+// The ranges of the numbers a settings file may hold where they feed arithmetic; a value outside its
+// range counts as the nearest end of it (the file itself is left as it is).
+inline constexpr int32_t kMinFontSize = 1;  // FONTSIZE, points
 inline constexpr int32_t kMaxFontSize = 200;
+inline constexpr int32_t kMaxSkipMode = 2;                                // SkipMode 0, 1, 2
+inline constexpr int32_t kMinWindowPosition = -32768;                     // Left, Top: a desktop's coordinates
+inline constexpr int32_t kMaxWindowPosition = 32767;
+inline constexpr int32_t kMinVolume = -10000, kMaxVolume = 0;             // Vol1 … Vol4, hundredths of a dB
+inline constexpr int32_t kMaxSoundLevel = 9;                              // SE_LVL0 … 4: −9 … 9
 
 struct SettingsMirror {
   std::string cdDir;         // "CDDir"

@@ -4,6 +4,8 @@
 // is never read past the end of the view, NUL-terminated or not.
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "script/random.h"
@@ -35,5 +37,18 @@ bool test(std::string_view text, const ExpressionContext& context);
 // `get_max`: "Vttt,Vaaa,Vbbb…" stores the largest of 0 and the candidates into Vttt. A malformed
 // list changes nothing.
 void getMax(std::string_view text, const ExpressionContext& context);
+
+// A place where the value language reads a text otherwise than it looks: the engine still goes on as
+// described above, but the writer most likely meant something else.
+struct ExpressionProblem {
+  size_t offset = 0;    // byte offset into the text checked
+  std::string message;  // ASCII, with the offending bytes quoted as they stand (Shift-JIS)
+};
+
+// The first problem of an assignment list, read exactly as `assign` reads it (nothing is stored).
+std::optional<ExpressionProblem> checkAssignment(std::string_view text);
+
+// The first problem of a condition, read exactly as `test` reads it.
+std::optional<ExpressionProblem> checkCondition(std::string_view text);
 
 }  // namespace tavrin::script

@@ -7,6 +7,7 @@
 #include "graphics/transitions.h"
 #include "script/command_args.h"
 #include "shell/engine.h"
+#include "shell/script_limits.h"
 
 namespace tavrin::shell {
 namespace {
@@ -59,11 +60,6 @@ void copyView(graphics::Surface& dest, const graphics::Surface& picture, int x, 
 struct ShakeArguments {
   int32_t type = 0, amplitude = 20, delay = 50;
 };
-
-// A shake moves the window by at most its amplitude, one move per `delay` ms: beyond a screen's width and
-// ten seconds per move the values mean nothing, and unbounded they overflow the frame arithmetic.
-constexpr int32_t kMaxShakeAmplitude = 4000;
-constexpr int32_t kMaxShakeDelayMs = 10000;
 
 // type[,amplitude[,delay]] at offset 7; the first comma counts up to offset 49, the second up to 50.
 ShakeArguments parseShakeArguments(std::string_view line) {
@@ -145,7 +141,7 @@ StepResult Engine::commandScroll(std::string_view line) {
   graphics::startFrameClock(host, frameClock);
   shell.modalOpen = shell.effectBusy = true;
   shell.skipRequest = 0;
-  const uint32_t period = static_cast<uint32_t>(std::max(a.period, 0));
+  const uint32_t period = static_cast<uint32_t>(std::clamp(a.period, 0, kMaxScrollPeriodMs));
   for (int progress = 0; progress < path.distance;
        progress += static_cast<int>(graphics::nextFrame(host, frameClock, period))) {
     copyView(host.windowContents(), picture, path.x + progress * path.dx, path.y + progress * path.dy);

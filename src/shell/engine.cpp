@@ -1,5 +1,6 @@
 #include "shell/engine.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -158,7 +159,7 @@ void Engine::appIdle() {
       runFirstTick();
     } else if (!shell.modalOpen && runGameTick() && game.vars.s(26) != 0) {
       // With automatic advance at speed s the tick lasts 5·s + 15 ms instead of 30.
-      const uint32_t until = t0 + static_cast<uint32_t>(5 * game.vars.s(26) + 15);
+      const uint32_t until = t0 + static_cast<uint32_t>(5 * std::clamp(game.vars.s(26), 0, text::kMaxAutoSpeed) + 15);
       if (host.ticks() < until) host.sleep(until - host.ticks());
       return;
     }

@@ -1,9 +1,12 @@
 // obj_: sprite objects over the scene (graphics/objects.h), with their fields evaluated as expressions and
 // the optional frame wait of set, fix and era.
+#include <algorithm>
+
 #include "graphics/picture_loader.h"
 #include "script/command_args.h"
 #include "script/expression.h"
 #include "shell/engine.h"
+#include "shell/script_limits.h"
 
 namespace tavrin::shell {
 namespace {
@@ -38,7 +41,8 @@ StepResult Engine::commandObject(std::string_view line) {
   auto timed = [&](auto draw) {
     graphics::startFrameClock(host, frameClock);
     if (draw()) host.present();
-    if (f.present >= 4 && f.value[3] != 0) graphics::nextFrame(host, frameClock, static_cast<uint32_t>(f.value[3]));
+    const int32_t wait = f.present >= 4 ? std::clamp(f.value[3], 0, kMaxBlockingWaitMs) : 0;
+    if (wait != 0) graphics::nextFrame(host, frameClock, static_cast<uint32_t>(wait));
   };
   switch (command.op) {
     case graphics::ObjectOp::Load: {

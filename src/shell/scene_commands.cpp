@@ -5,6 +5,7 @@
 #include "graphics/transitions.h"
 #include "script/command_args.h"
 #include "shell/engine.h"
+#include "shell/script_limits.h"
 
 namespace tavrin::shell {
 namespace {
@@ -142,7 +143,7 @@ StepResult Engine::commandDirect(std::string_view line) {
   const uint32_t start = host.ticks();
   const std::string name(parts[0].substr(0, std::min(parts[0].size(), kDirectNameChars)));
   auto number = [&](size_t i) { return i < parts.size() ? script::parseDecimal(parts[i]) : 0; };
-  const int32_t ms = number(1);
+  const int32_t ms = std::min(number(1), kMaxBlockingWaitMs);
   if (graphics::loadGraphic(archives, name, surfaces.partsSurface, pictureBuffers)) {
     graphics::copySurface(host.windowContents(), surfaces.partsSurface, number(2), number(3));
     host.present();

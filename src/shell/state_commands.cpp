@@ -5,6 +5,7 @@
 
 #include "script/command_args.h"
 #include "shell/engine.h"
+#include "shell/script_limits.h"
 #include "base/encoding.h"
 
 namespace tavrin::shell {
@@ -88,7 +89,7 @@ StepResult Engine::commandWaitVoiceEnd(std::string_view line) {
 
 // Blocks the engine: no ticks and no input while it sleeps.
 StepResult Engine::commandSleep(std::string_view line) {
-  const int32_t ms = script::parseDecimal(script::commandArgument(line, script::kCmdSleep));
+  const int32_t ms = std::min(script::parseDecimal(script::commandArgument(line, script::kCmdSleep)), kMaxBlockingWaitMs);
   if (ms > 0 && !host.stopRequested()) host.sleep(static_cast<uint32_t>(ms));
   return StepResult::Continue;
 }

@@ -10,6 +10,8 @@ namespace tavrin::text {
 namespace {
 
 constexpr uint32_t kStringMark = 0x8190;    // ＄
+
+int32_t markupTicks(std::string_view digits) { return std::clamp(script::parseDecimal(digits), 0, kMaxMarkupTicks); }
 constexpr uint8_t kFullWidthDigitLead = 0x82, kFullWidthZero = 0x4F;
 constexpr std::array<uint32_t, 3> kUnlogged = {0x819F, 0x8198, 0x81E3};
 constexpr std::string_view kTameName = "\x82\xD6\x82\xBD\x82\xEA";  // へたれ
@@ -87,7 +89,7 @@ Next percentWait(MessageReader& r) {
   size_t n = 0;
   while (n < digits.size() && digits[n] >= '0' && digits[n] <= '9') ++n;
   r.script.linePos += static_cast<int32_t>(1 + n);
-  if (!r.skipping) r.window.text.waitTicks = n == 0 ? 10 : script::parseDecimal(digits.substr(0, n));
+  if (!r.skipping) r.window.text.waitTicks = n == 0 ? 10 : markupTicks(digits.substr(0, n));
   if (r.script.nameLine) dropNameLineRest(r);
   return Next::Wait;
 }
@@ -108,7 +110,7 @@ Next tag(MessageReader& r) {
   } else if (body.starts_with("col")) {
     t.textColour = script::parseDecimal(argument(3));
   } else if (body.starts_with("wait")) {
-    if (!r.skipping) t.waitTicks = script::parseDecimal(argument(4));
+    if (!r.skipping) t.waitTicks = markupTicks(argument(4));
     if (r.script.nameLine) dropNameLineRest(r);
     return Next::Wait;
   } else if (body.starts_with("voice")) {
@@ -118,7 +120,7 @@ Next tag(MessageReader& r) {
   } else if (body.starts_with("clrb")) {
     r.actions.clearPictureTag(argument(4));
   } else if (body.starts_with("delay")) {
-    t.charDelay = script::parseDecimal(argument(5));
+    t.charDelay = markupTicks(argument(5));
   } else if (body.starts_with("?")) {
     typeText(r, std::to_string(r.actions.evaluateTag(trimBlanks(argument(1)))));
     return Next::Character;
@@ -207,7 +209,7 @@ bool readMessageLine(MessageReader& r) {
 void prepareClickWait(MessageReader& r, bool closesLogLine) {
   if (closesLogLine) r.log.logEndLine();
   composeClickIcon(r.window);
-  const int a = std::clamp(r.autoSpeed, 0, 10);
+  const int a = std::clamp(r.autoSpeed, 0, kMaxAutoSpeed);
   r.window.text.autoWait = r.window.text.page.pageCharCount / (14 - a) + 3 * a + 3;
 }
 

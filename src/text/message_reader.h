@@ -19,6 +19,13 @@ inline constexpr uint32_t kPageWaitMark = 0x81A5;    // ▼ wait, then a new pag
 inline constexpr uint32_t kNewPageMark = 0x81A4;     // ▽ a new page at once
 inline constexpr uint32_t kInPageWaitMark = 0x81AC;  // 〓 wait on the same page
 
+// Automatic advance runs at speed S026 = 1 (fastest) … 10 (slowest), as the speed gauge sets it; a script's
+// other values count as the nearest of 0 … 10.
+inline constexpr int kMaxAutoSpeed = 10;
+// Waits and typing delays written in the text ([wait N], %N, [delay N]) count timer ticks up to about a
+// minute; larger (or negative) numbers are cut to 0 … this.
+inline constexpr int32_t kMaxMarkupTicks = 1091;
+
 // What the reader asks of the rest of the engine.
 class MessageActions {
  public:

@@ -279,6 +279,24 @@ TEST(Lint, TheSlotScreenPagesAndTheQuickButtonsPictureAreRequired) {
   EXPECT_EQ(formatted(lintDir(dir)), std::vector<std::string>{});
 }
 
+// Assignments and conditions are read by the engine's own expression reader; the finding points at
+// the character where the reading goes astray.
+TEST(Lint, MalformedAssignmentsAndConditionsAreFoundWithTheirColumn) {
+  ScratchDir dir;
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar",
+                               {{"main", "!V001=V001+\n*calc V002=3,4\n*if (F010) *go a\n*if (V001=1) !V003=2V004\n"
+                                         "*select\n{(V001=)x\n}\n*switch 分岐\n{:分岐(V001=)\n}:分岐\n"
+                                         "!V001=V001+1;F010=1\n*if (V001>=3&F010=1) *go a\n:a\n"}});
+  EXPECT_EQ(formatted(lintDir(dir)),
+            (std::vector<std::string>{
+                "main:1:11: nothing follows '+': the engine reads 0 there",
+                "main:2:13: the value ends at ',': the rest up to ';' is not read",
+                "main:3:6: this part compares nothing ('=', '!', '<', '>'): it does not count",
+                "main:4:21: no operator before 'V004': the value before it is dropped",
+                "main:6:8: no value: the engine reads 0",
+                "main:9:11: no value: the engine reads 0"}));
+}
+
 TEST(Lint, DemoGameIsClean) {
   resources::ArchiveSet archives = resources::loadArchiveSet(TAVRIN_DEMO_DIR);
   ASSERT_EQ(archives.data.status, resources::ArchiveStatus::Ok);

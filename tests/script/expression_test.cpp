@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,48 @@ TEST_F(ExpressionTest, GetMaxStoresTheLargestCandidateOrZero) {
     vars.v(10) = 77;
     getMax(text, context);
     EXPECT_EQ(vars.v(10), expected) << text;
+  }
+}
+
+// Checking reads a text exactly as running it does and points at the first place that reads otherwise
+// than it looks; offsets are into the text as written, blanks and the condition's "(" included.
+TEST(ExpressionCheck, PointsAtTheFirstMisreadPlace) {
+  struct Case {
+    bool condition;
+    std::string text;
+    std::optional<size_t> offset;  // none: nothing to report
+    std::string_view message;      // the start of the message
+  };
+  const std::vector<Case> cases{
+      {false, "V001=V001+1;F010=1;t0005 = -3", {}, ""},
+      {false, "V001=V001+", 9, "nothing follows '+'"},
+      {false, "V001 = V001 + ", 12, "nothing follows '+'"},
+      {false, "V001=", 5, "no value"},
+      {false, "V001=V002*-1", 10, "no value before '-'"},
+      {false, "V001=2V002", 6, "no operator before 'V002'"},
+      {false, "V001=V0023", 9, "no operator before '3'"},
+      {false, "V001=V1", 5, "'V' is no number"},
+      {false, "V001=\x82\xa0", 5, "'\x82\xa0' is no number"},
+      {false, "V001+=1", 4, "'+' stands where '='"},
+      {false, "V001;F010=1", 4, "';' stands where '='"},
+      {false, "X001=1", 0, "'X' is no variable"},
+      {false, "V01=1;F010=1", 0, "'V' starts no variable"},
+      {false, "F010=1;;V001=1;", {}, ""},
+      {false, "V001=1,2;F010=1", 6, "the value ends at ','"},
+      {false, "F010=1; V001=V002_X", 17, "nothing follows '_X'"},
+      {true, "(V001=1&F010=1|V002>=-1)", {}, ""},
+      {true, "(F010)", 1, "this part compares nothing"},
+      {true, "(V001=1&F010)", 8, "this part compares nothing"},
+      {true, "(V001=)", 6, "no value"},
+      {true, "( V001 >= V002+ )", 14, "nothing follows '+'"},
+      {true, "(" + std::string(120, '0') + "=1)", 101, "only the first 100 bytes"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<ExpressionProblem> problem = c.condition ? checkCondition(c.text) : checkAssignment(c.text);
+    ASSERT_EQ(problem.has_value(), c.offset.has_value()) << c.text << ": " << (problem ? problem->message : "");
+    if (!problem) continue;
+    EXPECT_EQ(problem->offset, *c.offset) << c.text;
+    EXPECT_TRUE(problem->message.starts_with(c.message)) << c.text << ": " << problem->message;
   }
 }
 

@@ -59,7 +59,15 @@ ImGuiView::~ImGuiView() {
   ImGui::DestroyContext();
 }
 
-void ImGuiView::processEvent(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
+// The box's keys are taken from the events themselves: a key pressed and let go between two frames
+// never shows as pressed to the frame-by-frame key state.
+void ImGuiView::processEvent(const SDL_Event& event) {
+  ImGui_ImplSDL2_ProcessEvent(&event);
+  if (!dialog_.open || dialog_.answer || event.type != SDL_KEYDOWN) return;
+  const SDL_Keycode key = event.key.keysym.sym;
+  if (key == SDLK_RETURN || key == SDLK_KP_ENTER) dialog_.answer = true;
+  if (key == SDLK_ESCAPE) dialog_.answer = !dialog_.withCancel;
+}
 
 void ImGuiView::noteGlyphs(const std::string& utf8) {
   for (size_t i = 0; i < utf8.size();) {
@@ -210,7 +218,7 @@ void ImGuiView::drawPopup(const WindowLayout& layout, std::vector<ChosenMenuComm
 }
 
 // A modal box centred on the picture, its buttons captioned as a Japanese desktop's message box
-// ("OK", "キャンセル"); Enter answers OK and Escape Cancel.
+// ("OK", "キャンセル"); Enter answers OK and Escape Cancel (processEvent).
 void ImGuiView::drawDialog(const WindowLayout& layout) {
   if (!dialog_.open) return;
   const std::string title = dialog_.caption + "###dialog";
@@ -228,14 +236,10 @@ void ImGuiView::drawDialog(const WindowLayout& layout) {
   ImGui::TextUnformatted(dialog_.text.c_str());
   ImGui::Dummy(ImVec2(0, 6 * s));
   const ImVec2 size(80 * s, 0);
-  const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
-  const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape));
-  if (ImGui::Button("OK", size) || enter || (escape && !dialog_.withCancel)) dialog_.answer = true;
+  if (ImGui::Button("OK", size)) dialog_.answer = true;
   if (dialog_.withCancel) {
     ImGui::SameLine();
-    if (ImGui::Button(kCancelCaption, size) || escape) {
-      dialog_.answer = false;
-    }
+    if (ImGui::Button(kCancelCaption, size)) dialog_.answer = false;
   }
   if (dialog_.answer) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();

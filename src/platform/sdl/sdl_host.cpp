@@ -15,6 +15,7 @@
 #include "graphics/png_io.h"
 #include "platform/fonts/freetype_font_service.h"
 #include "platform/sdl/imgui_view.h"
+#include "platform/sdl/x11_window.h"
 #include "platform/signals.h"
 
 namespace tavrin::platform {
@@ -138,9 +139,21 @@ struct SdlHost::Impl {
     window = nullptr;
   }
 
+  // The window's size as the window system has it: outside window mode SDL's own figure runs ahead of
+  // a window manager (full screen is reported at once, applied later or never).
+  void windowSize(int& w, int& h) const {
+    if (mode == DisplayMode::Window || !x11WindowSize(window, w, h)) SDL_GetWindowSize(window, &w, &h);
+  }
+
+  // The drawable's size in pixels: outside window mode the window's where it is an X window (no scaling
+  // there).
+  void drawableSize(int& w, int& h) const {
+    if (mode == DisplayMode::Window || !x11WindowSize(window, w, h)) SDL_GL_GetDrawableSize(window, &w, &h);
+  }
+
   WindowLayout layout() const {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
+    windowSize(w, h);
     return computeLayout(w, h, options.scale, mode == DisplayMode::Window);
   }
 
@@ -240,6 +253,15 @@ struct SdlHost::Impl {
   // A frame is due for the menu bar (a hover, a press, an open pop-up) or the window (an expose, a resize).
   bool barWantsFrame() const { return settleFrames > 0 || view->popupMenuOpen(); }
 
+  // A window manager applies a full-screen or borderless request some time after SDL has reported it done,
+  // with no event: outside window mode the real size is watched.
+  bool resizedBehindSdl() const {
+    if (mode == DisplayMode::Window) return false;
+    int w = 0, h = 0;
+    drawableSize(w, h);
+    return w != drawableW || h != drawableH;
+  }
+
   void noteEvent(const SDL_Event& e) {
     switch (e.type) {
       case SDL_MOUSEMOTION:
@@ -328,7 +350,7 @@ void SdlHost::pumpEvents() {
     impl_->noteEvent(e);
     dispatch(e);
   }
-  const bool due = impl_->barWantsFrame() || impl_->textureStale || !screenshots_.empty();
+  const bool due = impl_->barWantsFrame() || impl_->textureStale || !screenshots_.empty() || impl_->resizedBehindSdl();
   if (due && ticks() - impl_->lastFrame >= kFramePeriodMs) drawFrame();
   for (const ChosenMenuCommand& c : std::exchange(impl_->chosen, {})) {
     if (sink_) sink_->onMenuCommand(c.command, c.value);
@@ -400,7 +422,7 @@ void SdlHost::present() {
   if (impl_->barWantsFrame() || !screenshots_.empty()) return drawFrame();
   if (!changed) return;
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  impl_->drawableSize(w, h);
   if (!impl_->backBufferKept || !impl_->wholeFrameDrawn || w != impl_->drawableW || h != impl_->drawableH) {
     return drawFrame();
   }
@@ -414,7 +436,7 @@ void SdlHost::drawFrame() {
   if (impl_->textureStale) impl_->upload(contents_);
   if (impl_->settleFrames > 0) --impl_->settleFrames;
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  impl_->drawableSize(w, h);
   if (w != impl_->drawableW || h != impl_->drawableH) {
     // Some GL drivers notice a resized window only when the context is bound to it anew.
     SDL_GL_MakeCurrent(impl_->window, nullptr);
@@ -492,23 +514,30 @@ void SdlHost::openPopupMenu() {
 }
 
 // Window mode gets back the size and place the window had before it left; full screen takes the desktop's
-// resolution (the picture scaled), so the display mode itself never changes.
+// resolution (the picture scaled), so the display mode itself never changes. Where no window manager
+// makes windows full screen (none runs, or it lacks the ability), a borderless window covers the desktop.
 bool SdlHost::setDisplayMode(DisplayMode mode) {
   SDL_Window* w = impl_->window;
   if (mode == impl_->mode) return true;
   if (impl_->mode == DisplayMode::Window) {
     SDL_Rect& g = impl_->savedGeometry;
     SDL_GetWindowPosition(w, &g.x, &g.y);
-    SDL_GetWindowSize(w, &g.w, &g.h);
+    impl_->windowSize(g.w, g.h);
   }
-  if (mode == DisplayMode::FullScreen) {
+  const bool byManager = mode == DisplayMode::FullScreen && x11ManagerDoesFullScreen(w);
+  if (byManager) {
     if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
   } else {
     SDL_SetWindowFullscreen(w, 0);
   }
   SDL_SetWindowBordered(w, mode == DisplayMode::Window ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowResizable(w, mode == DisplayMode::Window ? SDL_TRUE : SDL_FALSE);
-  if (mode == DisplayMode::Borderless) {
+  SDL_Rect desktop{0, 0, 0, 0};
+  if (mode == DisplayMode::FullScreen && !byManager) {
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w), 0), &desktop) != 0) return false;
+    SDL_SetWindowSize(w, desktop.w, desktop.h);
+    SDL_SetWindowPosition(w, desktop.x, desktop.y);
+  } else if (mode == DisplayMode::Borderless) {
     SDL_SetWindowSize(w, graphics::kScreenWidth, graphics::kScreenHeight);
     SDL_SetWindowPosition(w, 0, 0);
   } else if (mode == DisplayMode::Window) {
