@@ -17,7 +17,7 @@ StepResult tableResult(std::string_view line) {
 // load, save: the slot screen.
 StepResult Engine::commandSaveLoad(std::string_view line) { return tableResult(line); }
 
-// seltree, idomap, viewer, kaisou, naviload: the selection tree, map, CG viewer and recollection screens.
+// viewer, kaisou, naviload: the CG viewer and recollection screens.
 StepResult Engine::commandScreen(std::string_view line) { return tableResult(line); }
 
 

@@ -128,7 +128,8 @@ void Engine::loadGame(int slot) {
   game.text.windowVisible = false;
   stopSkipAndAuto(true);
   sound.stopSoundEffects();
-  if (shell.screenMode == kScreenMap) shell.screenMode = kScreenGame;  // the map screen's hook
+  mapNavigation.leaveForLoad();
+  treeMenu.cancel();
   if (listChoiceShown()) game.choice.kind = text::kChoiceNone;
   shell.modalOpen = true;
   shell.interpreterRunning = false;
