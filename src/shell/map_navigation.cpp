@@ -41,7 +41,7 @@ void MapNavigation::leaveChart() {
   state.hover = 0;
 }
 
-void MapNavigation::leaveForLoad() {
+void MapNavigation::takeDown() {
   if (engine_.shell.screenMode != kScreenMap) return;
   leave();
   if (engine_.game.vars.s(extras::kChartOpenerVariable) != 0 || state.chart) leaveChart();

@@ -21,8 +21,8 @@ class MapNavigation final : public Overlay {
   void leave();
   // leaveChart: the chart pictures go.
   void leaveChart();
-  // A load leaves the map and the chart and returns to the game screen.
-  void leaveForLoad();
+  // A load (or the return to the title) leaves the map and the chart for the game screen.
+  void takeDown();
 
   void mouseDown(platform::MouseButton button, int x, int y) override;
   void mouseUp(platform::MouseButton button, int x, int y) override;

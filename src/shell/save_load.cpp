@@ -128,7 +128,7 @@ void Engine::loadGame(int slot) {
   game.text.windowVisible = false;
   stopSkipAndAuto(true);
   sound.stopSoundEffects();
-  mapNavigation.leaveForLoad();
+  mapNavigation.takeDown();
   treeMenu.cancel();
   if (listChoiceShown()) game.choice.kind = text::kChoiceNone;
   shell.modalOpen = true;
@@ -226,6 +226,8 @@ void Engine::returnToTitle() {
   menuBar.hideButton(platform::MenuCommand::N1);
   menuBar.hideButton(platform::MenuCommand::N2);
   if (listChoiceShown()) graphics::copySurface(host.windowContents(), choiceSurfaces.savedScreen);
+  mapNavigation.takeDown();
+  treeMenu.cancel();
   game.choice.kind = text::kChoiceNone;
   stopSkipAndAuto(true);
   game.text.windowVisible = false;

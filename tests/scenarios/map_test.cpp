@@ -371,8 +371,8 @@ TEST_F(tree_game, ATreeWithNothingVisibleWaitsAndAMissingTreeDoesNothing) {
 
 TEST_F(tree_game, ALoadCancelsTheTree) {
   write("!S000=0\n*gra A01\nfirst\n\\\n!T0001=1\n*seltree 0\n");
-  HeadlessGame run(dir.path(), "200 key F5\n1000 click 400 300\n");
-  run.runUntil(1500);
+  HeadlessGame run(dir.path(), "500 key F5\n2500 click 400 300\n");
+  run.runUntil(3000);
   ASSERT_TRUE(run.engine.treeMenu.state.open);
   run.engine.loadGame(99);
   EXPECT_FALSE(run.engine.treeMenu.state.open);
