@@ -80,25 +80,39 @@ class map_game : public ::testing::Test {
   ScratchDir dir;
 };
 
-TEST_F(map_game, EnteringMovesEarlyDatesOnAndOpensOnlyFlaggedPlacesOfKnownDays) {
+// F101, F102, F104: places 1, 2 and 4 on 15 October; F186: place 1 on 1 November, past the table.
+TEST(map_open, EarlyDatesMoveOnAndOnlyFlaggedPlacesOfKnownDaysOpen) {
   struct Case {
     int32_t date, dateAfter;
     std::array<int32_t, 5> cards;
   };
-  // F101, F102, F104: places 1, 2 and 4 on 15 October; F186: place 1 on 1 November, past the table.
   const Case cases[] = {{1001, 1015, {1, 2, 0, 4, 0}}, {1015, 1015, {1, 2, 0, 4, 0}}, {1101, 1101, {0, 0, 0, 0, 0}},
                         {1050, 1050, {0, 0, 0, 0, 0}}, {1231, 1231, {0, 0, 0, 0, 0}}};
+  const text::DayTable table{{1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}};
   for (const Case& c : cases) {
-    write("!V500=" + std::to_string(c.date) + ";F101=1;F102=1;F104=1;F186=1\n*idomap\n");
-    HeadlessGame run(dir.path());
-    run.runUntil(300);
-    const extras::MapState& map = run.engine.mapNavigation.state;
+    script::VariableTable vars;
+    for (int flag : {101, 102, 104, 186}) vars.f.set(flag);
+    vars.v(500) = c.date;
+    vars.s(180) = 2;
+    extras::MapState map;
+    extras::openMap(map, table, vars, false);
     EXPECT_TRUE(map.open) << c.date;
-    EXPECT_EQ(run.engine.shell.screenMode, 4) << c.date;
-    EXPECT_EQ(run.engine.game.vars.v(500), c.dateAfter) << c.date;
+    EXPECT_EQ(vars.v(500), c.dateAfter) << c.date;
+    EXPECT_EQ(vars.s(180), 0);
     EXPECT_EQ(map.cards, c.cards) << c.date;
-    EXPECT_FALSE(map.chartButton);
   }
+}
+
+TEST_F(map_game, IdomapShowsTheMapOfTheDateInScreenModeFour) {
+  write("!V500=1001;F101=1;F102=1;F104=1\n*idomap 2\n");
+  HeadlessGame run(dir.path());
+  run.runUntil(300);
+  const extras::MapState& map = run.engine.mapNavigation.state;
+  EXPECT_TRUE(map.open);
+  EXPECT_FALSE(map.chartButton);  // a blank after the name: no chart button
+  EXPECT_EQ(run.engine.shell.screenMode, 4);
+  EXPECT_EQ(run.engine.game.vars.v(500), 1015);
+  EXPECT_EQ(map.cards, (std::array<int32_t, 5>{1, 2, 0, 4, 0}));
 }
 
 TEST_F(map_game, AClosedPlaceHasNoMarkerAndNoHover) {
