@@ -750,6 +750,252 @@ Canvas backlogVoiceIcon() {
   return colourOverMask(c);
 }
 
+// ---- The town map, the schedule chart and the selection tree ----
+
+// Copies `src` into `dest` at (x, y): its colour, or (asMask) its coverage as grey. `dest` stays opaque.
+void paste(Canvas& dest, const Canvas& src, int x, int y, bool asMask) {
+  for (int r = 0; r < src.height; ++r)
+    for (int k = 0; k < src.width; ++k) {
+      if (x + k < 0 || x + k >= dest.width || y + r < 0 || y + r >= dest.height) continue;
+      const float a = src.alpha[src.idx(k, r)];
+      dest.colour[dest.idx(x + k, y + r)] = asMask ? Colour{a, a, a} : mix(rgb(0, 0, 0), src.colour[src.idx(k, r)], a > 0 ? 1.0f : 0.0f);
+      dest.alpha[dest.idx(x + k, y + r)] = 1;
+    }
+}
+void pasteWithMask(Canvas& dest, const Canvas& src, int x, int y, int maskX, int maskY) {
+  paste(dest, src, x, y, false);
+  paste(dest, src, maskX, maskY, true);
+}
+
+// Seven-segment digits and "/" for the chart's dates: the distance to the text's strokes.
+float digitText(float x, float y, const char* text, float x0, float y0, float h) {
+  static const unsigned char kSegments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+  const float w = h * 0.5f, t = h * 0.09f, pitch = w + h * 0.28f;
+  float d = 1e9f;
+  for (int i = 0; text[i]; ++i) {
+    const float cx = x0 + i * pitch;
+    if (text[i] == '/') {
+      const float u = (x - cx - w / 2) + (y - y0 - h / 2) * 0.45f;
+      d = std::min(d, std::max(std::abs(u) - t, std::abs(y - y0 - h / 2) - h / 2));
+      continue;
+    }
+    const unsigned bits = kSegments[text[i] - '0'];
+    const float seg[7][4] = {{cx, y0, cx + w, y0},         {cx + w, y0, cx + w, y0 + h / 2}, {cx + w, y0 + h / 2, cx + w, y0 + h},
+                             {cx, y0 + h, cx + w, y0 + h}, {cx, y0 + h / 2, cx, y0 + h},     {cx, y0, cx, y0 + h / 2},
+                             {cx, y0 + h / 2, cx + w, y0 + h / 2}};
+    for (int sgm = 0; sgm < 7; ++sgm)
+      if (bits & (1u << sgm)) d = std::min(d, box(x, y, seg[sgm][0] - t, seg[sgm][1] - t, seg[sgm][2] + t, seg[sgm][3] + t, t));
+  }
+  return d;
+}
+
+// The five places, by the centres of their markers (location 1–5).
+constexpr float kPlaceX[5] = {251, 215, 405, 613, 557}, kPlaceY[5] = {241, 371, 427, 332, 171};
+const Colour kPlaceColour[5] = {rgb(220, 90, 80), rgb(90, 150, 220), rgb(120, 180, 100), rgb(240, 180, 60), rgb(170, 110, 200)};
+
+// The town of the map screen: hills, a river, the roads between the five places and a landmark at each.
+Canvas placesMap() {
+  Canvas c(800, 600);
+  c.fill([](float x, float y) {
+    const float n = fractal(x / 110, y / 110);
+    return mix(mix(rgb(190, 214, 150), rgb(226, 230, 176), n), rgb(240, 226, 190), y / 1200);
+  });
+  c.shape([](float x, float y) { return std::abs(y - (500 + 40 * std::sin(x / 110.0f))) - 26; },
+          [](float x, float y) { return mix(rgb(100, 156, 210), rgb(160, 200, 236), fractal(x / 30, y / 30)); }, 2.0f);
+  const int roads[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {0, 3}};
+  for (const auto& r : roads) {
+    const float ax = kPlaceX[r[0]], ay = kPlaceY[r[0]], bx = kPlaceX[r[1]], by = kPlaceY[r[1]];
+    c.shape([=](float x, float y) {
+      const float t = std::clamp(((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / ((bx - ax) * (bx - ax) + (by - ay) * (by - ay)), 0.0f, 1.0f);
+      return std::hypot(x - ax - t * (bx - ax), y - ay - t * (by - ay)) - 8;
+    }, rgb(232, 214, 172), 1.5f);
+  }
+  for (int t = 0; t < 40; ++t) {  // trees scattered away from the roads
+    const float tx = 30 + hash(t, 1) * 740, ty = 30 + hash(t, 2) * 420;
+    c.shape([=](float x, float y) { return circle(x, y, tx, ty, 9 + 5 * hash(t, 3)); },
+            [=](float x, float y) { return mix(rgb(70, 130, 70), rgb(130, 190, 100), (ty - y + 10) / 20); }, 1.5f, 0.9f);
+  }
+  for (int k = 0; k < 5; ++k) {  // a landmark behind each marker: a house with a roof of the place's colour
+    const float px = kPlaceX[k], py = kPlaceY[k] - 30;
+    c.shape([=](float x, float y) { return box(x, y, px - 26, py - 8, px + 26, py + 20, 3); }, rgb(246, 238, 220), 1.0f);
+    c.shape([=](float x, float y) { return trapezoid(x, y, px, py - 30, 4, py - 6, 34); }, kPlaceColour[k], 1.0f);
+    c.shape([=](float x, float y) { return std::abs(circle(x, y, kPlaceX[k], kPlaceY[k], 22)) - 2; }, rgb(255, 255, 255), 1.5f, 0.6f);
+  }
+  return c;
+}
+
+// "sys_mapparts": the marker and its mask, the chart button plain and lit and its mask (104 × 326).
+Canvas mapParts() {
+  Canvas sheet(104, 326);
+  sheet.fill([](float, float) { return rgb(0, 0, 0); });
+  Canvas marker(24, 26);
+  marker.shape([](float x, float y) { return std::min(circle(x, y, 12, 10, 9), trapezoid(x, y, 12, 12, 7, 25, 0.5f)); },
+               [](float, float y) { return mix(rgb(250, 90, 70), rgb(170, 30, 30), y / 26); }, 1.2f);
+  marker.shape([](float x, float y) { return circle(x, y, 12, 10, 3.5f); }, rgb(255, 255, 255), 1.0f);
+  pasteWithMask(sheet, marker, 0, 0, 24, 0);
+  for (int lit = 0; lit < 2; ++lit) {
+    Canvas button(104, 100);
+    auto body = [](float x, float y) { return box(x, y, 4, 4, 100, 96, 14); };
+    button.shape(body, [=](float, float y) {
+      return lit ? mix(rgb(255, 214, 120), rgb(240, 150, 60), y / 100) : mix(rgb(70, 96, 170), rgb(34, 46, 110), y / 100);
+    }, 1.5f, 0.92f);
+    button.shape([&](float x, float y) { return std::abs(body(x, y) + 3) - 1; }, rgb(255, 255, 255), 1.0f, 0.9f);
+    for (int r = 0; r < 3; ++r)  // a little calendar grid
+      for (int k = 0; k < 4; ++k)
+        button.shape([=](float x, float y) { return box(x, y, 20 + k * 17, 30 + r * 17, 32 + k * 17, 42 + r * 17, 2); },
+                     (r + k) % 3 == 0 ? rgb(255, 120, 90) : rgb(250, 250, 240), 1.0f);
+    button.shape([](float x, float y) { return box(x, y, 20, 16, 85, 24, 3); }, rgb(250, 250, 240), 1.0f);
+    paste(sheet, button, 0, lit ? 126 : 26, false);
+    if (!lit) paste(sheet, button, 0, 226, true);
+  }
+  return sheet;
+}
+
+// A portrait of card or face n: a head with hair of the place's colour over a soft backdrop.
+void portrait(Canvas& c, float cx, float cy, float scale, int n) {
+  const Colour hair = mix(kPlaceColour[n % 5], rgb(60, 40, 40), 0.45f);
+  c.shape([=](float x, float y) { return ellipse(x, y, cx, cy + 30 * scale, 30 * scale, 18 * scale); }, kPlaceColour[n % 5], 1.2f);
+  c.shape([=](float x, float y) { return circle(x, y, cx, cy - 2 * scale, 22 * scale); }, hair, 1.2f);
+  c.shape([=](float x, float y) { return ellipse(x, y, cx, cy + 3 * scale, 17 * scale, 19 * scale); }, rgb(252, 224, 200), 1.2f);
+  c.shape([=](float x, float y) { return box(x, y, cx - 19 * scale, cy - 22 * scale, cx + 19 * scale, cy - 6 * scale, 6 * scale); }, hair, 1.2f);
+  for (float side : {-1.0f, 1.0f})
+    c.shape([=](float x, float y) { return circle(x, y, cx + side * 7 * scale, cy + 3 * scale, 2.2f * scale); }, rgb(50, 40, 60), 1.0f);
+}
+
+// "sys_hkds": the two card masks (a speech card with its tail towards the marker) and cards 1–6.
+Canvas mapCards() {
+  constexpr int kCards = 6;
+  Canvas sheet(272, 84 * (kCards + 1));
+  sheet.fill([](float, float) { return rgb(0, 0, 0); });
+  for (int right = 0; right < 2; ++right) {
+    Canvas mask(136, 84);
+    mask.shape([=](float x, float y) {
+      const float card = box(x, y, right ? 14 : 2, 4, right ? 134 : 122, 80, 10);
+      const float tail = right ? trapezoid(y, x, 60, 2, 12, 16, 0.5f) : trapezoid(y, x, 60, 120, 0.5f, 134, 12);
+      return std::min(card, tail);
+    }, rgb(255, 255, 255), 1.5f, 0.95f);
+    paste(sheet, mask, right * 136, 0, true);
+    for (int n = 1; n <= kCards; ++n) {
+      Canvas card(136, 84);
+      card.fill([=](float x, float y) { return mix(rgb(255, 250, 238), mix(kPlaceColour[n % 5], rgb(255, 255, 255), 0.6f), y / 84); });
+      portrait(card, right ? 48.0f : 36.0f, 40, 0.9f, n);
+      for (int k = 0; k < n; ++k)  // n small stars: who is there today
+        card.shape([=](float x, float y) { return circle(x, y, (right ? 86.0f : 74.0f) + (k % 3) * 13, 28.0f + (k / 3) * 14, 4.5f); },
+                   kPlaceColour[(n + 2) % 5], 1.0f);
+      paste(sheet, card, right * 136, 84 * n, false);
+    }
+  }
+  return sheet;
+}
+
+// "sys_mtrx_face": face 0 the finished stamp, faces 1–6 portraits; their masks below.
+Canvas chartFaces() {
+  constexpr int kFaces = 7;
+  Canvas sheet(104 * kFaces, 160);
+  sheet.fill([](float, float) { return rgb(0, 0, 0); });
+  for (int n = 0; n < kFaces; ++n) {
+    Canvas face(104, 80);
+    if (n == 0) {
+      auto ring = [](float x, float y) { return std::abs(circle(x, y, 72, 50, 22)) - 3; };
+      auto tick = [](float x, float y) {
+        const float a = box(x, y, 60, 48, 70, 53, 2), b = std::hypot(x - 70 - std::clamp(x - 70, 0.0f, 14.0f), y - 58 + std::clamp(x - 70, 0.0f, 14.0f) * 1.2f) - 3;
+        return std::min(a, b);
+      };
+      face.shape([&](float x, float y) { return std::min(ring(x, y), tick(x, y)); }, rgb(220, 40, 40), 1.2f, 0.9f);
+    } else {
+      face.shape([](float x, float y) { return box(x, y, 6, 4, 98, 76, 12); },
+                 [=](float, float y) { return mix(rgb(255, 252, 240), mix(kPlaceColour[n % 5], rgb(255, 255, 255), 0.55f), y / 80); }, 1.5f);
+      portrait(face, 52, 36, 0.85f, n);
+    }
+    pasteWithMask(sheet, face, 104 * n, 0, 104 * n, 80);
+  }
+  return sheet;
+}
+
+// "sys_mtrx" and its mask "sys_mtrx_m" (800 × 1800): the header, the row of places, and 18 day bands.
+Canvas chart(bool mask) {
+  Canvas c(800, 1800);
+  const Colour paper = rgb(250, 246, 234), ink = rgb(70, 60, 90);
+  c.fill([&](float x, float y) {
+    const bool returnButton = x >= 700 && x < 788 && y >= 30 && y < 57;  // left open for the button below
+    if (y < 136) return mask ? (returnButton ? rgb(0, 0, 0) : rgb(235, 235, 235)) : mix(rgb(46, 62, 130), rgb(90, 70, 150), x / 800);
+    if (y < 216) return mask ? rgb(200, 200, 200) : mix(paper, rgb(220, 214, 240), (y - 136) / 80);
+    const int day = static_cast<int>((y - 216) / 80);
+    if (day >= 18) return rgb(0, 0, 0);
+    return mask ? rgb(110, 110, 110) : (day % 2 ? paper : rgb(236, 232, 248));
+  });
+  const Colour solid = mask ? rgb(255, 255, 255) : ink;
+  if (!mask) {
+    c.shape([](float x, float y) { return box(x, y, 30, 40, 770, 100, 18); }, rgb(255, 255, 255), 1.5f, 0.15f);
+    for (int k = 0; k < 7; ++k)
+      c.shape([=](float x, float y) { return circle(x, y, 70.0f + k * 22, 70, 7); }, kPlaceColour[k % 5], 1.0f);
+  }
+  // The header's title: "10/15 – 11/1".
+  c.shape([](float x, float y) { return digitText(x, y, "10/15", 260, 48, 40); }, rgb(255, 255, 255), 1.2f);
+  c.shape([](float x, float y) { return box(x, y, 452, 65, 508, 71, 2); }, rgb(255, 255, 255), 1.2f);
+  c.shape([](float x, float y) { return digitText(x, y, "11/1", 540, 48, 40); }, rgb(255, 255, 255), 1.2f);
+  const int columnPlace[5] = {3, 2, 1, 4, 0};
+  for (int j = 0; j < 5; ++j) {  // the place of each column: its roof and colour
+    const float cx = 154 + 128 * j + 52;
+    c.shape([=](float x, float y) { return trapezoid(x, y, cx, 150, 4, 178, 36); }, mask ? rgb(255, 255, 255) : kPlaceColour[columnPlace[j]], 1.0f);
+    c.shape([=](float x, float y) { return box(x, y, cx - 26, 176, cx + 26, 204, 3); }, mask ? rgb(255, 255, 255) : rgb(246, 238, 220), 1.0f);
+  }
+  for (int day = 0; day < 18; ++day) {
+    const float top = 216 + 80.0f * day;
+    const int month = day < 17 ? 10 : 11, date = day < 17 ? 15 + day : 1;
+    char label[8];
+    std::snprintf(label, sizeof label, "%d/%d", month, date);
+    c.shape([=](float x, float y) { return digitText(x, y, label, 24, top + 26, 28); }, solid, 1.2f);
+    for (int j = 0; j < 5; ++j) {
+      const float x0 = 154 + 128 * j;
+      c.shape([=](float x, float y) { return std::abs(box(x, y, x0, top, x0 + 104, top + 80, 8)) - 1.2f; }, mask ? rgb(255, 255, 255) : rgb(170, 160, 200), 1.0f);
+    }
+    c.shape([=](float x, float y) { return std::abs(y - top) - 0.8f; }, mask ? rgb(255, 255, 255) : rgb(190, 180, 215), 1.0f);
+  }
+  return c;
+}
+
+// "sys_mtrx_ret": the return button (88 × 27), its mask and the lit button.
+Canvas returnButton() {
+  Canvas sheet(88, 81);
+  sheet.fill([](float, float) { return rgb(0, 0, 0); });
+  for (int lit = 0; lit < 2; ++lit) {
+    Canvas b(88, 27);
+    b.shape([](float x, float y) { return box(x, y, 2, 2, 86, 25, 10); },
+            [=](float, float y) { return lit ? mix(rgb(255, 220, 130), rgb(240, 150, 60), y / 27) : mix(rgb(80, 100, 180), rgb(40, 50, 120), y / 27); }, 1.2f);
+    b.shape([](float x, float y) { return std::min(trapezoid(y, x, 13.5f, 22, 0.5f, 36, 9), box(x, y, 34, 11, 66, 16, 2)); }, rgb(255, 255, 255), 1.0f);
+    paste(sheet, b, 0, lit ? 54 : 0, false);
+    if (!lit) paste(sheet, b, 0, 27, true);
+  }
+  return sheet;
+}
+
+// "sys_mtrx_light": a soft warm light from the upper left, added faintly over the pale backdrop.
+Canvas chartLight() {
+  Canvas c(800, 600);
+  c.fill([](float x, float y) {
+    const float k = std::exp(-std::pow(std::hypot(x - 160, y - 60) / 420, 2));
+    return mix(rgb(20, 20, 40), rgb(255, 230, 170), k);
+  });
+  return c;
+}
+
+// "sys_st": the tree's button, its mask, the lit button and its mask (136 × 120).
+Canvas treeButtons() {
+  Canvas sheet(136, 120);
+  sheet.fill([](float, float) { return rgb(0, 0, 0); });
+  for (int lit = 0; lit < 2; ++lit) {
+    Canvas b(136, 30);
+    auto body = [](float x, float y) { return box(x, y, 2, 2, 134, 28, 9); };
+    b.shape(body, [=](float, float y) {
+      return lit ? mix(rgb(255, 196, 110), rgb(220, 110, 50), y / 30) : mix(rgb(40, 56, 120), rgb(18, 24, 60), y / 30);
+    }, 1.2f, 0.88f);
+    b.shape([&](float x, float y) { return std::abs(body(x, y) + 2) - 0.7f; }, rgb(210, 220, 255), 1.0f, 0.9f);
+    pasteWithMask(sheet, b, 0, 60 * lit, 0, 60 * lit + 30);
+  }
+  return sheet;
+}
+
 bool writeCanvas(const std::filesystem::path& file, const Canvas& c, bool withAlpha) {
   FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) return false;
@@ -844,6 +1090,16 @@ int main(int argc, char** argv) {
       {"sys_bl_bar", backlogBar(), false},
       {"sys_bl_cur", backlogThumb(), false},
       {"sys_blVR.bmp", backlogVoiceIcon(), false},
+      {"sys_map", placesMap(), false},
+      {"A5000", placesMap(), false},
+      {"sys_mapparts", mapParts(), false},
+      {"sys_hkds", mapCards(), false},
+      {"sys_mtrx", chart(false), false},
+      {"sys_mtrx_m", chart(true), false},
+      {"sys_mtrx_face", chartFaces(), false},
+      {"sys_mtrx_ret", returnButton(), false},
+      {"sys_mtrx_light", chartLight(), false},
+      {"sys_st", treeButtons(), false},
   };
   for (const Job& job : jobs) {
     if (!writeCanvas(dir / (std::string(job.name) + ".png"), job.canvas, job.alpha)) {

@@ -271,6 +271,43 @@ void writeBacklogPage(JsonWriter& json, const shell::Engine& engine) {
   json.endObject();
 }
 
+// The town map's day table, the map or chart on the screen, and the selection tree.
+void writeMapAndTree(JsonWriter& json, const shell::Engine& engine) {
+  json.key("dayTable").beginArray();
+  for (const text::DayRow& row : engine.mapNavigation.dayTable) {
+    json.beginArray();
+    for (int32_t card : row) json.value(int64_t{card});
+    json.endArray();
+  }
+  json.endArray();
+  const extras::MapState& map = engine.mapNavigation.state;
+  json.key("map").beginObject();
+  json.key("open").value(map.open);
+  json.key("chart").value(map.chart);
+  json.key("chartButton").value(map.chartButton);
+  json.key("cards").beginArray();
+  for (int32_t card : map.cards) json.value(int64_t{card});
+  json.endArray();
+  json.key("hover").value(int64_t{map.hover});
+  json.key("scroll").value(int64_t{map.scroll});
+  json.key("dragging").value(map.draggingThumb);
+  json.endObject();
+  const extras::TreeState& tree = engine.treeMenu.state;
+  json.key("tree").beginObject();
+  json.key("open").value(tree.open);
+  json.key("tree").value(int64_t{tree.tree});
+  json.key("column").value(int64_t{tree.column});
+  json.key("columns").beginArray();
+  for (int c = 0; c < tree.columnsDrawn; ++c) {
+    json.beginArray();
+    for (int entry : tree.slots[static_cast<size_t>(c)]) json.value(int64_t{entry});
+    json.endArray();
+  }
+  json.endArray();
+  json.key("hoveredTarget").value(text::sjisToUtf8(tree.hoveredTarget));
+  json.endObject();
+}
+
 }  // namespace
 
 std::string dumpState(const shell::Engine& engine) {
@@ -305,6 +342,7 @@ std::string dumpState(const shell::Engine& engine) {
   writeSlotScreen(json, engine);
   writeQuickButtons(json, engine);
   writeBacklogPage(json, engine);
+  writeMapAndTree(json, engine);
   json.key("quitRequested").value(engine.shell.quitRequested);
   json.key("interpreterRunning").value(engine.shell.interpreterRunning);
   json.key("closed").value(engine.closed());

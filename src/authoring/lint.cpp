@@ -23,6 +23,8 @@
 #include "text/message_reader.h"
 #include "text/text_page.h"
 #include "text/scrolling_screens.h"
+#include "text/day_table.h"
+#include "text/tree_definitions.h"
 
 namespace tavrin::authoring {
 namespace {
@@ -371,6 +373,38 @@ void checkSlotScreen(Context& ctx, std::string_view, int) {
   }
 }
 
+// The decoded bytes of a script of the game that loads, or nothing.
+std::string_view loadedScriptText(const Game& game, std::string_view name) {
+  const auto found = game.scripts.find(text::foldUpper(name));
+  if (found == game.scripts.end() || found->second.load != script::LoadResult::Loaded) return {};
+  return {reinterpret_cast<const char*>(found->second.bytes.data()), found->second.bytes.size()};
+}
+
+// idomap: the day table with a line for each of the 18 days, the five places' scripts and the pictures
+// of the map and the chart.
+void checkIdomap(Context& ctx, std::string_view, int) {
+  static constexpr std::string_view kPlaces[] = {"I_MON", "I_SAKA", "O_SAKA", "A_TUJI", "S_DORI"};
+  static constexpr std::string_view kPictures[] = {"sys_map",       "sys_mapparts",  "sys_hkds",
+                                                   "A5000",         "sys_mtrx_light", "sys_mtrx",
+                                                   "sys_mtrx_m",    "sys_mtrx_face", "sys_mtrx_ret"};
+  requireDataScript(ctx, "mapctrl", "the town map");
+  const size_t days = text::readDayTable(loadedScriptText(ctx.game, "mapctrl")).size();
+  if (ctx.game.scripts.count("MAPCTRL") && days < static_cast<size_t>(text::kMapDays)) {
+    ctx.report("the town map's day table 'mapctrl' has " + std::to_string(days) + " day lines; the map needs " +
+               std::to_string(text::kMapDays));
+  }
+  for (std::string_view place : kPlaces) {
+    if (!ctx.game.scripts.count(text::foldUpper(place))) ctx.report("the town map's place script " + shown(place) + " not found");
+  }
+  for (std::string_view picture : kPictures) requirePicture(ctx, picture);
+}
+
+// seltree n: the trees of "seltree" and the buttons' picture.
+void checkSeltree(Context& ctx, std::string_view, int) {
+  requireDataScript(ctx, "seltree", "the selection tree");
+  requirePicture(ctx, "sys_st");
+}
+
 using CommandCheck = void (*)(Context&, std::string_view line, int index);
 
 struct CommandCheckEntry {
@@ -401,6 +435,8 @@ constexpr CommandCheckEntry kCommandChecks[] = {
     {script::kCmdSave, checkSlotScreen},
     {script::kCmdLoad, checkSlotScreen},
     {script::kCmdNaviload, checkSlotScreen},
+    {script::kCmdIdomap, checkIdomap},
+    {script::kCmdSeltree, checkSeltree},
 };
 
 std::string unknownCommand(std::string_view line) {
@@ -834,6 +870,22 @@ void checkCreditPictures(const Game& game, std::vector<LintFinding>& findings) {
   }
 }
 
+// Every leaf of the selection trees names a script the game has.
+void checkTreeTargets(const Game& game, std::vector<LintFinding>& findings) {
+  const auto found = game.scripts.find("SELTREE");
+  if (found == game.scripts.end()) return;
+  const text::TreeDefinitions trees = text::readTrees(loadedScriptText(game, "seltree"));
+  for (size_t t = 0; t < trees.size(); ++t) {
+    for (size_t e = 0; e < trees[t].size(); ++e) {
+      const std::string& target = trees[t].entryTargets[e];
+      if (target.empty() || game.scripts.count(text::foldUpper(target))) continue;
+      findings.push_back({found->second.displayName, 0,
+                          "tree " + std::to_string(t) + ", entry " + shown(trees[t].entryTexts[e]) + ": script " +
+                              shown(target) + " not found"});
+    }
+  }
+}
+
 }  // namespace
 
 LintReport lintGame(const ArchiveSet& archives, const MovieFiles& movies) {
@@ -849,6 +901,7 @@ LintReport lintGame(const ArchiveSet& archives, const MovieFiles& movies) {
   for (const auto& [key, entry] : game.scripts) {
     std::vector<LintFinding> findings = lintScript(game, key, entry, current);
     if (key == "ENDROLL") checkCreditPictures(game, findings);
+    if (key == "SELTREE") checkTreeTargets(game, findings);
     report.findings.insert(report.findings.end(), findings.begin(), findings.end());
   }
   if (game.firstMessage.line != 0 && !holdsPicture(archives, "sys_qbtn")) {

@@ -126,6 +126,7 @@ StepResult Engine::commandSwitch(std::string_view line) {
 
 void Engine::hoverAt(int x, int y) {
   ChoiceState& c = game.choice;
+  if (c.kind == text::kChoiceTree && !shell.effectBusy) treeMenu.hover(x, y);
   if (shell.effectBusy || !(isListKind(c.kind) || c.kind == text::kChoiceMap)) return;
   const int entry = text::entryAt(c, x, y);
   if (entry == c.hovered) return;
@@ -206,9 +207,13 @@ void Engine::showMapHover(int previous) {
 
 void Engine::clickChoice() {
   ChoiceState& c = game.choice;
-  if (shell.effectBusy || c.hovered <= 0 || c.kind == text::kChoiceTree) return;
+  if (shell.effectBusy || (c.hovered <= 0 && c.kind != text::kChoiceTree)) return;
   const int index = c.hovered;
   sound.playVoice(kChosenSound, shell.skipLevel != 0);
+  if (c.kind == text::kChoiceTree) {
+    treeMenu.click();
+    return;
+  }
   if (c.kind == text::kChoiceList) {
     blinkChosenBand(index);
     surfaces.backSurface = choiceSurfaces.savedScreen;

@@ -26,6 +26,7 @@ Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
   overlays.registerScreen(kScreenTextHidden, hiddenWindowScreen_);
   persistence.directory.root = options.saveDir.empty() ? options.gameDir : options.saveDir;
   overlays.registerScreen(kScreenScrollText, scrollTextScreen_);
+  overlays.registerScreen(kScreenMap, mapNavigation);
 }
 
 void Engine::openSlotScreen(int mode) { slotScreen_.open(mode); }
@@ -75,6 +76,8 @@ void Engine::initialiseEngine() {
   game.log.clear();
   initialiseVariables();
   shell.firstTick = true;
+  treeMenu.loadTrees();
+  mapNavigation.loadDayTable();
 }
 
 // A game needs a readable zr_data.qar with an intact table and a script "main" in the script archives;
@@ -218,7 +221,7 @@ bool Engine::idleUntilInput() const {
   const bool ended = !shell.interpreterRunning ||
                      (s.needLine && s.readPos >= s.scriptSize && s.callDepth == 0);
   const bool replaysChoice = game.vars.s(151) == text::kDecisionsReplaying;
-  const bool waitsForPlayer = (game.choice.kind != 0 && !replaysChoice) ||
+  const bool waitsForPlayer = (game.choice.kind != 0 && !replaysChoice) || shell.screenMode == kScreenMap ||
                               (s.clickWaitKind != 0 && game.vars.s(26) == 0 && shell.skipLevel == 0);
   return game.text.waitTicks == 0 && (ended || waitsForPlayer);
 }

@@ -34,9 +34,11 @@
 #include "script/variables.h"
 #include "shell/backlog_layer.h"
 #include "shell/game_snapshot.h"
+#include "shell/map_navigation.h"
 #include "shell/menu_bar.h"
 #include "shell/overlay.h"
 #include "shell/slot_screen_layer.h"
+#include "shell/tree_menu.h"
 #include "text/choices.h"
 #include "text/confirm_band.h"
 #include "text/glyphs.h"
@@ -279,7 +281,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   bool listChoiceShown() const {
     return game.choice.kind == text::kChoiceList || game.choice.kind == text::kChoiceNovelList;
   }
-  // A right click cancels a click map or a selection tree.
+  // A right click on a click map or a selection tree (the choice keeps waiting).
   void cancelChoice();
   ChoiceList choiceList() const;
 
@@ -312,6 +314,11 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   PersistState persistence;
   extras::RollState roll;
   extras::MovieState movie;
+  MapNavigation mapNavigation{*this};  // screen mode 4: the town map and the schedule chart
+  TreeMenu treeMenu{*this};            // choice kind 6: the selection tree
+
+  // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
+  std::string_view loadDataScript(std::string_view name);
 
  private:
   persist::StartupGeometry startupGeometry();
@@ -431,8 +438,6 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   bool textWindowSpecial(std::string_view argument);
   void scrollScreen();
   void creditRoll();
-  // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
-  std::string_view loadDataScript(std::string_view name);
   // Passes a text the player sees (Shift-JIS) to the text hook.
   void hookText(std::string_view sjis);
   script::StepResult commandSpecial(std::string_view line);
@@ -442,6 +447,9 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   // Ends the movie playing (the movie panel's click): the display mode, the lock and the picture as before.
   void endMovie(extras::MovieEnd how);
   script::StepResult commandScreen(std::string_view line);
+  // The town map and the selection tree (map_commands.cpp).
+  script::StepResult commandIdomap(std::string_view line);
+  script::StepResult commandSeltree(std::string_view line);
   script::StepResult commandAnim(std::string_view line);
   enum class AnimationSound { None, Memory, Streamed };
   AnimationSound startAnimationSound(const graphics::AnimEntry& entry, std::span<const uint8_t> bytes);

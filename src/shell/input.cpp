@@ -287,7 +287,8 @@ void Engine::slotScreenButton(MenuCommand command) {
   }
 }
 
-// A right click cancels a click map or the selection tree; the selection tree screen defines how.
+// A right click on a click map or the selection tree: nothing says what a cancel would do or where the
+// script would go, so the choice keeps waiting.
 void Engine::cancelChoice() {}
 
 ChoiceList Engine::choiceList() const {

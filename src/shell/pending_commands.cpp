@@ -28,7 +28,7 @@ StepResult Engine::commandSaveLoad(std::string_view line) {
   return tableResult(line);
 }
 
-// seltree, idomap, viewer, kaisou: the selection tree, map, CG viewer and recollection screens.
+// viewer, kaisou: the CG viewer and recollection screens.
 StepResult Engine::commandScreen(std::string_view line) { return tableResult(line); }
 
 

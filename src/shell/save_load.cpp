@@ -128,7 +128,8 @@ void Engine::loadGame(int slot) {
   game.text.windowVisible = false;
   stopSkipAndAuto(true);
   sound.stopSoundEffects();
-  if (shell.screenMode == kScreenMap) shell.screenMode = kScreenGame;  // the map screen's hook
+  mapNavigation.takeDown();
+  treeMenu.cancel();
   if (listChoiceShown()) game.choice.kind = text::kChoiceNone;
   shell.modalOpen = true;
   shell.interpreterRunning = false;
@@ -226,6 +227,8 @@ void Engine::returnToTitle() {
   menuBar.hideButton(platform::MenuCommand::N1);
   menuBar.hideButton(platform::MenuCommand::N2);
   if (listChoiceShown()) graphics::copySurface(host.windowContents(), choiceSurfaces.savedScreen);
+  mapNavigation.takeDown();
+  treeMenu.cancel();
   game.choice.kind = text::kChoiceNone;
   stopSkipAndAuto(true);
   game.text.windowVisible = false;

@@ -155,6 +155,34 @@ TEST(Lint, ObjectPicturesAndTheDataScriptsOfTheScrollingScreens) {
                                                                "main:2: picture 'NOPE' not found"}));
 }
 
+// The town map needs its day table (18 days), the five places' scripts and its pictures; the selection
+// tree its data script, the buttons' picture and every leaf's script.
+TEST(Lint, TheTownMapAndTheSelectionTreeNeedTheirScriptsAndPictures) {
+  ScratchDir dir;
+  writeNamesArchive(dir, "zr_gra.qar",
+                    {"sys_map", "sys_mapparts", "sys_hkds", "A5000", "sys_mtrx_light", "sys_mtrx", "sys_mtrx_m",
+                     "sys_mtrx_face", "sys_mtrx_ret"});
+  std::string days;
+  for (int d = 0; d < 17; ++d) days += "1,2,3,4,5\n";
+  const std::vector<fixtures::ScriptSource> places{
+      {"I_MON", "a\n"}, {"I_SAKA", "a\n"}, {"O_SAKA", "a\n"}, {"A_TUJI", "a\n"}};
+  std::vector<fixtures::ScriptSource> scripts{{"main", "*idomap2\n*seltree 0\n"}, {"mapctrl", days},
+                                              {"seltree", "A,1,\n B,2,leaf\n C,3,gone\nEND\nALLEND\n"}, {"leaf", "x\n"}};
+  scripts.insert(scripts.end(), places.begin(), places.end());
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar", scripts);
+  EXPECT_EQ(formatted(lintDir(dir)),
+            (std::vector<std::string>{"main:1: the town map's day table 'mapctrl' has 17 day lines; the map needs 18",
+                                      "main:1: the town map's place script 'S_DORI' not found",
+                                      "main:2: picture 'sys_st' not found",
+                                      "seltree: tree 0, entry 'C': script 'gone' not found"}));
+  writeNamesArchive(dir, "zr_gra.qar", {"sys_st"});
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar", {{"main", "*idomap\n*seltree 1\n"}});
+  const std::vector<std::string> lines = formatted(lintDir(dir));
+  ASSERT_EQ(lines.size(), 16u);  // the day table, five places, nine pictures, the trees
+  EXPECT_EQ(lines[0], "main:1: the town map reads the script 'mapctrl', which the game lacks");
+  EXPECT_EQ(lines[15], "main:2: the selection tree reads the script 'seltree', which the game lacks");
+}
+
 const char* const kCleanMain =
     "; uses every checked form correctly\n"
     ":start\n"

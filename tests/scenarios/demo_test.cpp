@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -60,7 +61,7 @@ class DemoRun : public ::testing::Test {
 TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   const auto dump = out.path() / "s.json";
   const std::string tour = std::string(TAVRIN_SOURCE_DIR) + "/demo/replays/tour.txt";
-  ASSERT_EQ(runTavrin(play("--input " + tour + " --run-for 228560 --dump-state " + dump.string())), 0);
+  ASSERT_EQ(runTavrin(play("--input " + tour + " --run-for 258560 --dump-state " + dump.string())), 0);
   const std::string json = readText(dump);
   EXPECT_NE(json.find("\"current\": \"main\""), std::string::npos) << json.substr(0, 200);
   EXPECT_NE(json.find("\"callDepth\": 0"), std::string::npos);
@@ -73,9 +74,22 @@ TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   EXPECT_EQ(std::vector<long>(v.begin() + 1, v.begin() + 5), (std::vector<long>{10, 55, 1, 55}));
   // The choices scene: the tour takes the middle entry of the list and the park on the map.
   EXPECT_EQ(std::vector<long>(v.begin() + 20, v.begin() + 22), (std::vector<long>{2, 2}));
-  EXPECT_EQ(intArray(json, "F"), (std::vector<long>{10, 11, 40}));  // F040: the saves scene
+  // F040: the saves scene; F101 … F115: the places open on the town map's first three days.
+  EXPECT_EQ(intArray(json, "F"),
+            (std::vector<long>{10, 11, 40, 101, 102, 104, 105, 106, 107, 108, 110, 111, 113, 114, 115}));
   EXPECT_EQ(v[30], 8);
-  EXPECT_EQ(intArray(json, "T"), std::vector<long>{100});
+  // T1001 …: the entries of the selection tree the tree scene shows (T1004 stays clear).
+  EXPECT_EQ(intArray(json, "T"), (std::vector<long>{100, 1001, 1002, 1003, 1005, 1006, 1007, 1008}));
+  // The town map: the gate visited on 15 October and again from the chart (finished), the slope on the
+  // 16th, the crossroads on the 17th; one automatic save per map shown.
+  EXPECT_EQ(v[101], 2);
+  EXPECT_EQ(v[107], 1);
+  EXPECT_EQ(v[114], 1);
+  EXPECT_EQ(v[500], 1018);
+  for (int slot = 61; slot <= 64; ++slot) {
+    EXPECT_TRUE(std::filesystem::exists(config.path() / "save" / ("save" + std::to_string(slot) + ".dat"))) << slot;
+  }
+  EXPECT_NE(json.find("\"map\": {\n    \"open\": false"), std::string::npos);
   // The window scene marks one flag of each story range for the completion percentage; the closing
   // lines run gameclr (E999).
   EXPECT_EQ(intArray(json, "E"), (std::vector<long>{1, 2, 5, 101, 201, 301, 401, 501, 601, 999}));

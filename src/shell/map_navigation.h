@@ -1,0 +1,48 @@
+#pragma once
+// Screen mode 4: the town map and the schedule chart, as the input owner of that mode, and the jumps
+// they make into the location scripts. The state and the drawing are extras' (map_screen, schedule_chart).
+#include "extras/map_screen.h"
+#include "shell/overlay.h"
+#include "text/day_table.h"
+
+namespace tavrin::shell {
+
+class Engine;
+
+class MapNavigation final : public Overlay {
+ public:
+  explicit MapNavigation(Engine& engine) : engine_(engine) {}
+
+  // Start-up: the day table from "mapctrl".
+  void loadDayTable();
+  // enterMap: the map of the in-game date, with the chart button or without; screen mode 4.
+  void enter(bool chartButton);
+  // leaveMap: the map pictures go unless the memory-resident setting keeps them.
+  void leave();
+  // leaveChart: the chart pictures go.
+  void leaveChart();
+  // A load (or the return to the title) leaves the map and the chart for the game screen.
+  void takeDown();
+
+  void mouseDown(platform::MouseButton button, int x, int y) override;
+  void mouseUp(platform::MouseButton button, int x, int y) override;
+  void mouseMove(int x, int y) override;
+  void wheel(int delta) override;
+
+  text::DayTable dayTable;
+  extras::MapState state;
+
+ private:
+  void mapClick();
+  void jumpToLocation(int location);
+  void openChart();
+  void chartClick(int x, int y);
+  void enterCell(int day, int location);
+  void showChart();
+  void present(bool chart);
+  void loadLocationScript(int location);
+
+  Engine& engine_;
+};
+
+}  // namespace tavrin::shell
