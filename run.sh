@@ -23,9 +23,9 @@ shots=build/demo-screenshots
 mkdir -p "$shots"
 echo "run.sh: no display found; playing the demo's tour headless (the text follows)." >&2
 args=()
-for ms in 4000 12000 20000 33000 47000 62000 85000 118000 143000 156000 172000 184000; do
+for ms in 4000 12000 20000 33000 47000 62000 85000 118000 143000 156000 167500 175500 188000 200000; do
   args+=(--screenshot "$ms:$shots/tour-$(printf '%06d' "$ms")ms.png")
 done
-build/tavrin play build/demo --headless --input demo/replays/tour.txt --run-for 185000 --texthook "${args[@]}" "$@"
+build/tavrin play build/demo --headless --input demo/replays/tour.txt --run-for 201000 --texthook "${args[@]}" "$@"
 echo "run.sh: screenshots of the tour are in $PWD/$shots (tour-TIME.png, TIME in ms of play)." >&2
 echo "run.sh: to play in a window, run it where a display is available." >&2

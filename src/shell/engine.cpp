@@ -148,6 +148,7 @@ void Engine::appIdle() {
   const uint32_t t0 = host.ticks();
   ++shell.idleCount;
   if (shell.clickDebounce > 0) --shell.clickDebounce;
+  dialogs.runAfterClose();
   extras::stepMovie(movie, host, mixer);
   if (shell.screenMode == kScreenGame) {
     if (shell.firstTick) {
@@ -205,6 +206,7 @@ bool Engine::shouldInterpreterWait() const {
 bool Engine::idleUntilInput() const {
   if (shell.firstTick) return false;
   if (overlays.isOpen(OverlayLayer::SystemMenu)) return true;  // the band waits for an answer
+  if (dialogs.modalOpen()) return true;
   const script::ScriptState& s = game.script;
   const bool ended = !shell.interpreterRunning ||
                      (s.needLine && s.readPos >= s.scriptSize && s.callDepth == 0);

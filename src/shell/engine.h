@@ -32,9 +32,11 @@
 #include "script/script_state.h"
 #include "script/script_store.h"
 #include "script/variables.h"
+#include "shell/dialogs.h"
 #include "shell/game_snapshot.h"
 #include "shell/menu_bar.h"
 #include "shell/overlay.h"
+#include "shell/settings_effects.h"
 #include "text/choices.h"
 #include "text/confirm_band.h"
 #include "text/glyphs.h"
@@ -247,6 +249,14 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void onTimer() override { timerTick(); }
   void onRepaint() override { repaint(); }
   void onMenuCommand(platform::MenuCommand command, int value) override;
+  void onDialogInput(const platform::DialogInput& input) override { dialogs.input(input); }
+
+  // The dialogs (dialog_commands.cpp): "設定" opens the settings dialog; its changes are applied on closing.
+  void openSettingsDialog();
+  void applyChangedSettings();
+  void applyScreenMode();
+  // The glyph renderer's face, size, weight and method from the settings.
+  text::GlyphSettings glyphSettings() const;
 
   // Input routing, the main window's commands and the play modes (input.cpp, play_modes.cpp).
   void applyMenuState();
@@ -294,6 +304,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   PersistState persistence;
   extras::RollState roll;
   extras::MovieState movie;
+  Dialogs dialogs{host};
 
  private:
   persist::StartupGeometry startupGeometry();
@@ -311,6 +322,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void formDestroy();
   void endClickWait(bool byTimer);
   void loadSystemPictures();
+  void loadWindowImage();  // sys_tw (TXWStyle 0) or sys_tw2
   void initText();
   void showClickIcon();
 
@@ -454,7 +466,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   HiddenWindowScreen hiddenWindowScreen_{*this};
   ConfirmBandScreen confirmBandScreen_{*this};
   ScrollTextScreen scrollTextScreen_{*this};
-  graphics::Surface hiddenWindowCopy_;  // the window as it was when the player hid the text
+  graphics::Surface hiddenWindowCopy_;
+  EngineSettingsEffects settingsEffects_{*this};  // the window as it was when the player hid the text
 };
 
 }  // namespace tavrin::shell

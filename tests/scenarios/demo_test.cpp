@@ -60,7 +60,7 @@ class DemoRun : public ::testing::Test {
 TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   const auto dump = out.path() / "s.json";
   const std::string tour = std::string(TAVRIN_SOURCE_DIR) + "/demo/replays/tour.txt";
-  ASSERT_EQ(runTavrin(play("--input " + tour + " --run-for 185000 --dump-state " + dump.string())), 0);
+  ASSERT_EQ(runTavrin(play("--input " + tour + " --run-for 201000 --dump-state " + dump.string())), 0);
   const std::string json = readText(dump);
   EXPECT_NE(json.find("\"current\": \"main\""), std::string::npos) << json.substr(0, 200);
   EXPECT_NE(json.find("\"callDepth\": 0"), std::string::npos);
