@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "script/command_args.h"
 #include "script/command_table.h"
 
 namespace tavrin::extras {
@@ -59,13 +60,8 @@ RollPicture parseRollPicture(std::string_view argument) {
 }
 
 RollRect parseRollRect(std::string_view argument) {
-  std::array<int, 4> v{};
-  for (int& value : v) {
-    value = script::parseDecimal(argument);
-    const size_t comma = argument.find(',');
-    argument = comma == std::string_view::npos ? std::string_view{} : argument.substr(comma + 1);
-  }
-  return {v[0], v[1], v[2], v[3]};
+  const std::vector<std::string_view> parts = script::splitCommas(argument);
+  return {script::decimalAt(parts, 0), script::decimalAt(parts, 1), script::decimalAt(parts, 2), script::decimalAt(parts, 3)};
 }
 
 bool clipRollRect(RollRect& rect, int screenWidth, int screenHeight) {

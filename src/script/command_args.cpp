@@ -40,4 +40,18 @@ IfLine splitIfLine(std::string_view line) {
   return parts;
 }
 
+std::vector<std::string_view> splitCommas(std::string_view text, size_t maxParts) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const size_t comma = parts.size() + 1 < maxParts ? text.find(',') : std::string_view::npos;
+    parts.push_back(text.substr(0, comma));
+    if (comma == std::string_view::npos) return parts;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+int32_t decimalAt(const std::vector<std::string_view>& parts, size_t index) {
+  return index < parts.size() ? parseDecimal(parts[index]) : 0;
+}
+
 }  // namespace tavrin::script

@@ -2,7 +2,9 @@
 // The argument forms that several commands share, split the one way the engine reads them (the
 // linter uses the same functions, so its warnings never disagree with a run).
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace tavrin::script {
 
@@ -27,5 +29,12 @@ struct IfLine {
 };
 
 IfLine splitIfLine(std::string_view line);
+
+// Splits "a,b,c" at its commas into at most `maxParts` parts, the last keeping any further commas;
+// an empty text is one empty part.
+std::vector<std::string_view> splitCommas(std::string_view text, size_t maxParts = std::string_view::npos);
+
+// The decimal in `parts[index]`, or 0 when there are fewer parts.
+int32_t decimalAt(const std::vector<std::string_view>& parts, size_t index);
 
 }  // namespace tavrin::script

@@ -1,6 +1,7 @@
 // anim, animq: plays an animation entry from zr_anim.qar or zr_anim2.qar (graphics/animation.h) with its
 // sound, the menu bar locked and the interpreter waiting.
 #include "graphics/animation.h"
+#include "script/command_args.h"
 #include "script/expression.h"
 #include "shell/engine.h"
 #include "base/encoding.h"
@@ -18,17 +19,12 @@ struct AnimArguments {
 
 // name,x,y,skippable: the name ends at the first comma, x and y are decimals.
 AnimArguments parseAnimArguments(std::string_view text) {
+  const std::vector<std::string_view> parts = script::splitCommas(text, 4);
   AnimArguments a;
-  size_t comma = text.find(',');
-  a.name = text.substr(0, comma);
-  int32_t* numbers[] = {&a.x, &a.y};
-  for (int32_t* number : numbers) {
-    if (comma == std::string_view::npos) return a;
-    text.remove_prefix(comma + 1);
-    *number = script::parseDecimal(text);
-    comma = text.find(',');
-  }
-  if (comma != std::string_view::npos) a.skippable = text.substr(comma + 1);
+  a.name = parts[0];
+  a.x = script::decimalAt(parts, 1);
+  a.y = script::decimalAt(parts, 2);
+  if (parts.size() > 3) a.skippable = parts[3];
   return a;
 }
 

@@ -5,6 +5,7 @@
 #include "graphics/frame_clock.h"
 #include "graphics/scene.h"
 #include "graphics/transitions.h"
+#include "script/command_args.h"
 #include "shell/engine.h"
 
 namespace tavrin::shell {
@@ -22,17 +23,8 @@ struct ScrollArguments {
 
 // name,direction,period,effect; a missing number is 0.
 ScrollArguments parseScrollArguments(std::string_view text) {
-  ScrollArguments a;
-  size_t comma = text.find(',');
-  a.name = std::string(text.substr(0, comma));
-  int32_t* numbers[] = {&a.direction, &a.period, &a.effect};
-  for (int32_t* number : numbers) {
-    if (comma == std::string_view::npos) break;
-    text.remove_prefix(comma + 1);
-    *number = script::parseDecimal(text);
-    comma = text.find(',');
-  }
-  return a;
+  const std::vector<std::string_view> parts = script::splitCommas(text, 4);
+  return {std::string(parts[0]), script::decimalAt(parts, 1), script::decimalAt(parts, 2), script::decimalAt(parts, 3)};
 }
 
 // Where the view starts, which way it moves and how far.

@@ -1,6 +1,7 @@
 // obj_: sprite objects over the scene (graphics/objects.h), with their fields evaluated as expressions and
 // the optional frame wait of set, fix and era.
 #include "graphics/picture_loader.h"
+#include "script/command_args.h"
 #include "script/expression.h"
 #include "shell/engine.h"
 
@@ -17,11 +18,9 @@ struct ObjectFields {
 
 ObjectFields evaluateFields(std::string_view text, const script::ExpressionContext& context) {
   ObjectFields fields;
-  while (fields.present < 4) {
-    const size_t comma = text.find(',');
-    fields.value[fields.present++] = script::evaluate(text.substr(0, comma), context);
-    if (comma == std::string_view::npos) break;
-    text.remove_prefix(comma + 1);
+  for (std::string_view field : script::splitCommas(text)) {
+    if (fields.present == 4) break;
+    fields.value[fields.present++] = script::evaluate(field, context);
   }
   return fields;
 }

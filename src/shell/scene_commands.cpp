@@ -3,6 +3,7 @@
 
 #include "graphics/blend.h"
 #include "graphics/transitions.h"
+#include "script/command_args.h"
 #include "shell/engine.h"
 
 namespace tavrin::shell {
@@ -13,17 +14,6 @@ using script::StepResult;
 constexpr size_t kDirectNameChars = 32;
 
 std::string_view argumentOf(std::string_view line, int index) { return script::commandArgument(line, index); }
-
-// Splits "a,b,c" at commas.
-std::vector<std::string_view> splitCommas(std::string_view text) {
-  std::vector<std::string_view> parts;
-  for (size_t start = 0;;) {
-    const size_t comma = text.find(',', start);
-    parts.push_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-    if (comma == std::string_view::npos) return parts;
-    start = comma + 1;
-  }
-}
 
 }  // namespace
 
@@ -141,7 +131,7 @@ StepResult Engine::commandPartsload(std::string_view line) {
 
 // Drawn on the window only: the next redraw removes it.
 StepResult Engine::commandPtset(std::string_view line) {
-  std::vector<std::string_view> parts = splitCommas(argumentOf(line, script::kCmdPtset));
+  std::vector<std::string_view> parts = script::splitCommas(argumentOf(line, script::kCmdPtset));
   int32_t v[6] = {};
   for (size_t i = 0; i < 6 && i < parts.size(); ++i) v[i] = script::evaluate(parts[i], expressionContext());
   graphics::drawPartsRect(host.windowContents(), surfaces.partsSurface, v[0], v[1], v[2], v[3], v[4], v[5]);
@@ -150,7 +140,7 @@ StepResult Engine::commandPtset(std::string_view line) {
 }
 
 StepResult Engine::commandDirect(std::string_view line) {
-  std::vector<std::string_view> parts = splitCommas(argumentOf(line, script::kCmdDirect));
+  std::vector<std::string_view> parts = script::splitCommas(argumentOf(line, script::kCmdDirect));
   const uint32_t start = host.ticks();
   const std::string name(parts[0].substr(0, std::min(parts[0].size(), kDirectNameChars)));
   auto number = [&](size_t i) { return i < parts.size() ? script::parseDecimal(parts[i]) : 0; };

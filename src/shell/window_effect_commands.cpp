@@ -1,6 +1,7 @@
 // The text window's effects as script commands: win_close, win_open, flip, subtitle and the effects of
 // `special` that belong to the text window.
 #include "graphics/picture_loader.h"
+#include "script/command_args.h"
 #include "shell/engine.h"
 #include "base/encoding.h"
 #include "text/scrolling_screens.h"
@@ -45,15 +46,15 @@ void Engine::scrollScreen() {
 
 // special 5: the credits roll of the script "endroll".
 void Engine::creditRoll() {
-  const text::CreditRoll roll = text::readCreditRoll(loadDataScript("endroll"));
-  const graphics::Surface strip = text::renderCreditStrip(roll.lines, host.fonts());
+  const text::CreditRoll credits = text::readCreditRoll(loadDataScript("endroll"));
+  const graphics::Surface strip = text::renderCreditStrip(credits.lines, host.fonts());
   text::CreditRun run{host, host.windowContents(), surfaces.sceneSurface, {},
                       [this] { return closed_ || shell.quitRequested; }, [this](std::string_view l) { hookText(l); }};
-  for (const text::CreditPicture& picture : roll.pictures) {
+  for (const text::CreditPicture& picture : credits.pictures) {
     run.pictures.emplace_back();
     graphics::loadGraphic(archives, picture.name, run.pictures.back(), pictureBuffers);
   }
-  text::runCreditRoll(run, roll, strip);
+  text::runCreditRoll(run, credits, strip);
 }
 
 text::WindowEffectContext Engine::windowEffectContext() {
@@ -82,9 +83,9 @@ StepResult Engine::commandWindow(std::string_view line) {
       break;
     case script::kCmdSubtitle: {
       const std::string_view argument = script::commandArgument(line, index);
-      const size_t comma = argument.find(',');
-      const std::string_view first = argument.substr(0, comma);
-      const std::string_view second = comma == std::string_view::npos ? std::string_view() : argument.substr(comma + 1);
+      const std::vector<std::string_view> parts = script::splitCommas(argument, 2);
+      const std::string_view first = parts[0];
+      const std::string_view second = parts.size() > 1 ? parts[1] : std::string_view();
       text::EffectText effectText{host.fonts(), mirror.fontBold != 0};
       hookText(first);
       hookText(second);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "script/command_args.h"
 #include "script/command_table.h"
 #include "script/script_store.h"
 #include "base/encoding.h"
@@ -136,16 +137,13 @@ std::vector<MapArea> parseMapSection(std::string_view data, std::string_view nam
   for (int i = 0; i < count && pos < size; ++i) {
     const Line line = lineAt(data, pos);
     pos = line.next;
-    const size_t comma = line.text.find(',');
+    const std::vector<std::string_view> parts = script::splitCommas(line.text);
     std::array<int32_t, 4> v{};
-    std::string_view rest = comma == std::string_view::npos ? std::string_view{} : line.text.substr(comma + 1);
-    for (int32_t& value : v) {
-      value = std::clamp(script::parseDecimal(rest), -kMaxMapCoordinate, kMaxMapCoordinate);
-      const size_t next = rest.find(',');
-      rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+    for (size_t k = 0; k < v.size(); ++k) {
+      v[k] = std::clamp(script::decimalAt(parts, k + 1), -kMaxMapCoordinate, kMaxMapCoordinate);
     }
     MapArea area;
-    area.text = truncateShiftJis(line.text.substr(0, comma), kMapTextBytes);
+    area.text = truncateShiftJis(parts[0], kMapTextBytes);
     area.rect = {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
     areas.push_back(std::move(area));
   }

@@ -4,6 +4,7 @@
 
 #include "graphics/blend.h"
 #include "platform/font_service.h"
+#include "script/command_args.h"
 #include "script/command_table.h"
 
 namespace tavrin::text {
@@ -163,15 +164,11 @@ void letterbox(WindowEffectContext& c, int a, int b, int scale) {
 }
 
 LetterboxArguments parseLetterbox(std::string_view afterDigit) {
+  const std::vector<std::string_view> parts = script::splitCommas(afterDigit, 4);
   LetterboxArguments a;
-  int32_t* fields[] = {&a.top, &a.bottom, &a.scale};
-  size_t comma = afterDigit.find(',');
-  for (int32_t* field : fields) {
-    if (comma == std::string_view::npos) break;
-    afterDigit.remove_prefix(comma + 1);
-    *field = script::parseDecimal(afterDigit);
-    comma = afterDigit.find(',');
-  }
+  a.top = script::decimalAt(parts, 1);
+  a.bottom = script::decimalAt(parts, 2);
+  a.scale = script::decimalAt(parts, 3);
   return a;
 }
 
