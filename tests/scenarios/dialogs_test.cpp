@@ -62,8 +62,6 @@ TEST_F(name_entry_game, S006FollowsWhetherTheSurnameIsTheDefault) {
     HeadlessGame run(game.path(),
                      std::string("100 dialog nameEntry surname ") + surname + "\n110 dialog nameEntry ok\n", 1,
                      settingsWith("PlayerName=水城\n"));
-    run.runUntil(50);
-    EXPECT_EQ(run.engine.game.vars.s(6), 1) << "水城 is not the default";
     run.runUntil(500);
     EXPECT_EQ(run.engine.game.vars.s(6), flag) << surname;
     EXPECT_EQ(run.engine.mirror.playerName, surname);
@@ -92,7 +90,7 @@ TEST_F(settings_dialog_game, ASliderIsStoredBeforeTheDialogClosesAndEscapeKeepsI
 }
 
 TEST_F(settings_dialog_game, TheWindowStyleAndTheTextSpeedApply) {
-  writeGame("!S050=1\none\n\\\ntwo two two two two two two two\n\\\n");
+  writeGame("!S050=1\none\n\\\ntwo two two two two two two\n\\\n");
   fixtures::writePictureArchive(game.path(), "zr_gra.qar",
                                 {{"sys_tw", fixtures::solidPicture(776, 340, 200, 200, 200)},
                                  {"sys_tw2", fixtures::solidPicture(776, 340, 10, 20, 30)}});

@@ -40,6 +40,7 @@ class settings_dialog : public ::testing::Test {
 TEST_F(settings_dialog, OpeningReadsTheSettingsWithTheDialogsDefaults) {
   mirror.txwStyle = 0;
   mirror.fontSize = 19;
+  mirror.fontName = persist::kDefaultFontName;
   mirror.volume = {-100, -200, -300, -400};
   mirror.animQuality = 1;
   store.writeInt(kMainSection, "FONTSIZE", 30);
@@ -85,7 +86,9 @@ TEST_F(settings_dialog, EachChangeIsWrittenAtOnceAndDoesWhatItsControlDoes) {
     effects.calls.clear();
     effects.stale = false;
     d.input(c.control, c.value);
-    if (*c.key) EXPECT_EQ(store.readInt(kMainSection, c.key, 12345), c.stored) << c.control;
+    if (*c.key) {
+      EXPECT_EQ(store.readInt(kMainSection, c.key, 12345), c.stored) << c.control;
+    }
     EXPECT_EQ(effects.calls.empty() ? "" : effects.calls.back(), std::string(c.effect)) << c.control;
     const std::string effect = c.effect;
     EXPECT_EQ(effects.stale, effect == "glyphs" || effect.starts_with("S051")) << c.control;
