@@ -466,8 +466,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   HiddenWindowScreen hiddenWindowScreen_{*this};
   ConfirmBandScreen confirmBandScreen_{*this};
   ScrollTextScreen scrollTextScreen_{*this};
-  graphics::Surface hiddenWindowCopy_;
-  EngineSettingsEffects settingsEffects_{*this};  // the window as it was when the player hid the text
+  graphics::Surface hiddenWindowCopy_;  // the window as it was when the player hid the text
+  EngineSettingsEffects settingsEffects_{*this};
 };
 
 }  // namespace tavrin::shell
