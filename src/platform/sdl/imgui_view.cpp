@@ -85,6 +85,8 @@ void ImGuiView::setDialogs(const std::vector<DialogView>& views) {
   noteGlyphs(dialogs_.texts());
 }
 
+bool ImGuiView::dialogTyping() const { return !dialogs_.empty() && ImGui::GetIO().WantTextInput; }
+
 bool ImGuiView::dialogsTakePointer() const {
   return !dialogs_.empty() && (dialogs_.modalOpen() || ImGui::GetIO().WantCaptureMouse);
 }

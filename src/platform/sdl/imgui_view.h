@@ -43,7 +43,8 @@ class ImGuiView {
 
   // The engine's dialogs, drawn from the next frame on.
   void setDialogs(const std::vector<DialogView>& views);
-  bool dialogsShown() const { return !dialogs_.empty(); }
+  // A dialog's edit box has the keyboard: its caret blinks, so frames keep coming.
+  bool dialogTyping() const;
   // The pointer belongs to the dialogs: a modal one is open, or the pointer is over one.
   bool dialogsTakePointer() const;
 

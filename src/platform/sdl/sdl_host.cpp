@@ -239,7 +239,7 @@ struct SdlHost::Impl {
   }
 
   // A frame is due for the menu bar (a hover, a press, an open pop-up) or the window (an expose, a resize).
-  bool barWantsFrame() const { return settleFrames > 0 || view->popupMenuOpen() || view->dialogsShown(); }
+  bool barWantsFrame() const { return settleFrames > 0 || view->popupMenuOpen() || view->dialogTyping(); }
 
   void noteEvent(const SDL_Event& e) {
     switch (e.type) {
