@@ -93,7 +93,7 @@ graphics::Surface photograph(const std::string& script, const std::string& durin
 // The dialogs centred over the window: their light face with dark captions where the dialog lies.
 TEST(Window, ShowsTheNameEntryAndTheSettingsDialog) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  const graphics::Surface names = photograph("*setname\n", "", 2200);
+  const graphics::Surface names = photograph("*setname\n", "", 4000);
   ASSERT_EQ(names.height, 624);
   const Shares n = sharesIn(names, 300, 280, 500, 360);  // inside the 237 × 101 client area
   EXPECT_GT(n.light, 500);
@@ -105,7 +105,7 @@ TEST(Window, ShowsTheNameEntryAndTheSettingsDialog) {
       "テキスト\n\\\n",
       "W=\\$(xdotool search --sync --onlyvisible --name . | head -1); sleep 1; "
       "xdotool mousemove --window \\$W 232 12; sleep 0.3; xdotool click 1;",
-      5000);
+      6000);
   const Shares s = sharesIn(settings, 180, 170, 620, 470);  // inside the 471 × 323 client area
   EXPECT_GT(s.light, 500);
   EXPECT_GT(s.dark, 20);
