@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   libsdl2-dev libimgui-dev libgl-dev libpng-dev libjpeg-dev xvfb xauth
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho fonts-wqy-microhei
-  libsndfile1-dev espeak-ng ccache
+  libsndfile1-dev espeak-ng ccache xdotool
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
 )
 

@@ -29,10 +29,7 @@ constexpr const char* kAnimUsage =
     "\n"
     "Exit status: 0 on success, 1 when info finds problems, 2 on bad usage or a file that cannot be read.\n";
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "tavrin anim: %s\n", message.c_str());
-  return 2;
-}
+int fail(const std::string& message) { return commandError("anim", message); }
 
 std::optional<int> number(const ParsedArgs& parsed, const std::string& name, int fallback, int low, int high) {
   const auto text = parsed.value(name);
@@ -129,12 +126,9 @@ int info(const std::string& file) {
 }  // namespace
 
 int runAnimCommand(Args args) {
-  auto parsed = parseArgs(args, {{"--period"}, {"--quality"}, {"--sound"}}, "anim");
-  if (!parsed) return 2;
-  if (parsed->help) {
-    std::fputs(kAnimUsage, stdout);
-    return 0;
-  }
+  int exitCode = 0;
+  auto parsed = parseCommandArgs(args, {{"--period"}, {"--quality"}, {"--sound"}}, "anim", kAnimUsage, exitCode);
+  if (!parsed) return exitCode;
   const auto& pos = parsed->positional;
   if (!pos.empty() && pos[0] == "create") return create(*parsed);
   if (pos.size() == 2 && pos[0] == "info") {

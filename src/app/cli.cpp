@@ -31,6 +31,42 @@ int usageError(const std::string& command, const std::string& message) {
   return 2;
 }
 
+int printUsage(const char* usage) {
+  std::fputs(usage, stdout);
+  return 0;
+}
+
+int commandError(const std::string& command, const std::string& message) {
+  std::fprintf(stderr, "tavrin %s: %s\n", command.c_str(), message.c_str());
+  return 2;
+}
+
+std::optional<ParsedArgs> parseCommandArgs(Args args, const std::vector<OptionSpec>& options, const std::string& command,
+                                           const char* usage, int& exitCode) {
+  auto parsed = parseArgs(args, options, command);
+  exitCode = 2;
+  if (!parsed) return std::nullopt;
+  exitCode = 0;
+  if (parsed->help) {
+    printUsage(usage);
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+int runSubcommand(Args args, const std::string& command, std::span<const Subcommand> subcommands, const char* usage) {
+  std::string names;
+  for (size_t i = 0; i < subcommands.size(); ++i) {
+    names += (i == 0 ? "" : i + 1 == subcommands.size() ? " or " : ", ") + std::string(subcommands[i].name);
+  }
+  if (args.empty()) return usageError(command, "missing the subcommand (" + names + ")");
+  if (args[0] == "--help" || args[0] == "-h") return printUsage(usage);
+  for (const Subcommand& sub : subcommands) {
+    if (args[0] == sub.name) return sub.run(args.subspan(1));
+  }
+  return usageError(command, "unknown subcommand '" + args[0] + "'");
+}
+
 std::optional<ParsedArgs> parseArgs(Args args, const std::vector<OptionSpec>& options, const std::string& command) {
   ParsedArgs parsed;
   for (size_t i = 0; i < args.size(); ++i) {

@@ -4,7 +4,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/commands.h"
@@ -28,6 +30,27 @@ struct ParsedArgs {
 
 // Parses `args`; on error prints "tavrin COMMAND: message" to stderr and returns nullopt.
 std::optional<ParsedArgs> parseArgs(Args args, const std::vector<OptionSpec>& options, const std::string& command);
+
+// parseArgs for a command with a usage text: nullopt after an error (`exitCode` 2) or after printing
+// `usage` for --help (`exitCode` 0).
+std::optional<ParsedArgs> parseCommandArgs(Args args, const std::vector<OptionSpec>& options, const std::string& command,
+                                           const char* usage, int& exitCode);
+
+// Prints `usage` to standard output and returns exit code 0.
+int printUsage(const char* usage);
+
+// Prints "tavrin COMMAND: message" to stderr (a file that cannot be read or written …) and returns exit code 2.
+int commandError(const std::string& command, const std::string& message);
+
+// A command's subcommand: its name and what runs it with the arguments after the name.
+struct Subcommand {
+  std::string_view name;
+  int (*run)(Args);
+};
+
+// Runs the subcommand args[0] of `command` ("--help" prints `usage`); a missing or unknown one is a
+// usage error naming the ones there are.
+int runSubcommand(Args args, const std::string& command, std::span<const Subcommand> subcommands, const char* usage);
 
 // The text with every control byte (below 0x20, and 0x7F) written as \xHH, for printing names taken
 // from files.

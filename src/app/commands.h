@@ -16,5 +16,6 @@ int runLintCommand(Args args);
 int runEffectsSheetCommand(Args args);
 int runSaveCommand(Args args);
 int runAnimCommand(Args args);
+int runCoverageCommand(Args args);
 
 }  // namespace tavrin::app

@@ -33,10 +33,7 @@ constexpr int kGap = 6, kLabelWidth = 56, kCaptionHeight = 14;
 constexpr int kRowHeight = kThumbHeight + kCaptionHeight + kGap;
 constexpr uint8_t kBackground = 40, kInk = 235;
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "tavrin effects-sheet: %s\n", message.c_str());
-  return 2;
-}
+int fail(const std::string& message) { return commandError("effects-sheet", message); }
 
 // The frames one effect shows: the window at the sample times, and its last frame.
 struct EffectFrames {
@@ -240,12 +237,9 @@ std::optional<int> parseEffect(const std::string& text) {
 }  // namespace
 
 int runEffectsSheetCommand(Args args) {
-  auto parsed = parseArgs(args, {{"--effect"}}, "effects-sheet");
-  if (!parsed) return 2;
-  if (parsed->help) {
-    std::fputs(kSheetUsage, stdout);
-    return 0;
-  }
+  int exitCode = 0;
+  auto parsed = parseCommandArgs(args, {{"--effect"}}, "effects-sheet", kSheetUsage, exitCode);
+  if (!parsed) return exitCode;
   const auto& pos = parsed->positional;
   if (pos.size() != 3) return usageError("effects-sheet", "expected OLD.png NEW.png OUT.png");
   std::vector<int> effects;

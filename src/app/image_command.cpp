@@ -26,10 +26,7 @@ constexpr const char* kImageUsage =
     "\n"
     "Files are written to a temporary file and renamed into place. Exit status: 0 on success, 2 on any error.\n";
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "tavrin image: %s\n", message.c_str());
-  return 2;
-}
+int fail(const std::string& message) { return commandError("image", message); }
 
 bool writePacked(const graphics::Surface& picture, const std::string& out) {
   const auto packed = authoring::encodePackedImage(picture);
@@ -80,12 +77,9 @@ int decode(const std::string& in, const std::string& out) {
 }  // namespace
 
 int runImageCommand(Args args) {
-  auto parsed = parseArgs(args, {{"--mask"}}, "image");
-  if (!parsed) return 2;
-  if (parsed->help) {
-    std::fputs(kImageUsage, stdout);
-    return 0;
-  }
+  int exitCode = 0;
+  auto parsed = parseCommandArgs(args, {{"--mask"}}, "image", kImageUsage, exitCode);
+  if (!parsed) return exitCode;
   const auto& pos = parsed->positional;
   if (pos.size() != 3 || (pos[0] != "encode" && pos[0] != "decode")) {
     return usageError("image", "expected 'encode IN.png OUT' or 'decode IN OUT.png'");

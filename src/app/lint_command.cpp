@@ -1,10 +1,10 @@
 // `tavrin lint`: the static checks a scenario writer runs on a game before shipping it.
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 
 #include "app/cli.h"
 #include "app/commands.h"
+#include "app/game_dir.h"
 #include "authoring/lint.h"
 #include "platform/movie.h"
 #include "resources/archive.h"
@@ -35,29 +35,17 @@ constexpr const char* kLintUsage =
 }  // namespace
 
 int runLintCommand(Args args) {
-  auto parsed = parseArgs(args, {}, "lint");
-  if (!parsed) return 2;
-  if (parsed->help) {
-    std::fputs(kLintUsage, stdout);
-    return 0;
-  }
+  int exitCode = 0;
+  auto parsed = parseCommandArgs(args, {}, "lint", kLintUsage, exitCode);
+  if (!parsed) return exitCode;
   if (parsed->positional.size() != 1) return usageError("lint", "expected one GAME_DIR");
   const std::filesystem::path gameDir = parsed->positional[0];
-  std::error_code ec;
-  if (!std::filesystem::is_directory(gameDir, ec)) return usageError("lint", gameDir.string() + " is not a directory");
-  resources::ArchiveSet archives = resources::loadArchiveSet(gameDir);
-  if (archives.data.status == resources::ArchiveStatus::Missing) {
-    std::fprintf(stderr, "tavrin lint: no zr_data.qar in %s\n", gameDir.string().c_str());
-    return 2;
-  }
-  if (archives.data.status == resources::ArchiveStatus::Unreadable) {
-    std::fprintf(stderr, "tavrin lint: %s\n", archives.data.error.c_str());
-    return 2;
-  }
+  const std::optional<resources::ArchiveSet> archives = loadGameArchives("lint", gameDir);
+  if (!archives) return 2;
   const authoring::MovieFiles movies{gameDir, [](const std::filesystem::path& file) {
                                        return platform::openMovieFile({file.string(), 80, 60, 22050}) != nullptr;
                                      }};
-  authoring::LintReport report = authoring::lintGame(archives, movies);
+  authoring::LintReport report = authoring::lintGame(*archives, movies);
   for (const authoring::LintFinding& finding : report.findings) {
     std::printf("%s\n", authoring::formatFinding(finding).c_str());
   }

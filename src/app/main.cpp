@@ -20,6 +20,7 @@ constexpr const char* kUsage =
     "  lint GAME_DIR        check a game's scripts and the names they use\n"
     "  effects-sheet OLD NEW OUT  draw every transition's frames, from picture OLD to NEW, on one sheet\n"
     "  save show|diff|check      show, compare and check save files and the global progress files\n"
+    "  coverage GAME_DIR    how many of each script's marks the global progress file has read\n"
     "\n"
     "Run 'tavrin COMMAND --help' for the options of a command, 'tavrin --version' for the version.\n";
 
@@ -38,6 +39,7 @@ constexpr Command kCommands[] = {
     {"lint", tavrin::app::runLintCommand},
     {"effects-sheet", tavrin::app::runEffectsSheetCommand},
     {"save", tavrin::app::runSaveCommand},
+    {"coverage", tavrin::app::runCoverageCommand},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "persist/atomic_file.h"
 #include "persist/settings_store.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/recording_host.h"
 #include "platform/signals.h"
 #include "platform/sdl/sdl_host.h"
 #include "shell/engine.h"
@@ -49,6 +50,9 @@ constexpr const char* kPlayUsage =
     "                          default: the machine's with a window, 2000-01-01 00:00:00 headless\n"
     "  --texthook              print every message line to standard output (UTF-8, one line each,\n"
     "                          name lines starting with \">\") as it is completed\n"
+    "  --record FILE           write everything the player does, with its time, to FILE in the replay\n"
+    "                          format of --input; the file's first lines say how to replay it (the\n"
+    "                          seed and the date of the run)\n"
     "\n"
     "A headless run without --run-for ends once the replay is used up and the script has ended or\n"
     "waits for the player.\n"
@@ -77,6 +81,7 @@ struct PlayOptions {
   bool textHook = false;
   std::filesystem::path saveDir;
   std::optional<platform::LocalDateTime> date;
+  std::string recordFile;
 };
 
 std::optional<uint32_t> parseCount(const std::string& text) {
@@ -129,6 +134,7 @@ std::string readOptions(const ParsedArgs& args, PlayOptions& out) {
     if (!(out.date = platform::parseLocalDateTime(*v))) return "--date takes \"YYYY-MM-DD HH:MM:SS\"";
   }
   if (!out.audioCaptureFile.empty() && !out.headless) return "--audio-capture needs --headless";
+  out.recordFile = args.value("--record").value_or("");
   return "";
 }
 
@@ -145,7 +151,8 @@ class RunClock {
 
   void advance(uint32_t now) {
     while (nextWindow_ < options_.windowScreenshots.size() && options_.windowScreenshots[nextWindow_].time <= now) {
-      static_cast<platform::SdlHost&>(host_).requestWindowScreenshot(options_.windowScreenshots[nextWindow_++].file);
+      const std::string& file = options_.windowScreenshots[nextWindow_++].file;
+      if (platform::WindowCapture* capture = host_.windowCapture()) capture->requestWindowScreenshot(file);
     }
     while (next_ < options_.screenshots.size() && options_.screenshots[next_].time <= now) {
       std::string error;
@@ -190,15 +197,40 @@ std::unique_ptr<platform::Host> makeHost(const PlayOptions& options, std::string
 
 bool headlessRunOver(const platform::Host& host, const shell::Engine& engine, const PlayOptions& options) {
   if (!options.headless || options.runFor) return false;
-  return !static_cast<const platform::HeadlessHost&>(host).hasPendingInput() && engine.idleUntilInput();
+  const platform::ScriptedInput* input = host.scriptedInput();
+  return input && !input->hasPendingInput() && engine.idleUntilInput();
 }
 
 // The capture goes to its file as it is mixed: a long run holds none of it in memory.
-bool startAudioCapture(platform::HeadlessHost& host, audio::WavStreamWriter& capture, const PlayOptions& options,
+bool startAudioCapture(platform::Host& host, audio::WavStreamWriter& capture, const PlayOptions& options,
                        std::string& error) {
+  platform::AudioTap* tap = host.audioTap();
+  if (!tap) {
+    error = "--audio-capture: this host mixes no sound it can hand over";
+    return false;
+  }
   if (!capture.open(options.audioCaptureFile, 2, audio::kDeviceRate, &error)) return false;
-  host.streamAudio([&capture](std::span<const int16_t> block) { capture.append(block); });
+  tap->streamAudio([&capture](std::span<const int16_t> block) { capture.append(block); });
   return true;
+}
+
+// A recorded run replays only with the same seed and date: they are fixed now (the clock's, unless given)
+// and written at the head of the recording with the command that replays it.
+std::unique_ptr<platform::Host> startRecording(std::unique_ptr<platform::Host> host, PlayOptions& options,
+                                               platform::RecordingHost*& recorder, std::string& error) {
+  if (!options.seed) options.seed = host->ticks();
+  if (!options.date) options.date = host->localDateTime();
+  const platform::LocalDateTime& d = *options.date;
+  char date[32];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+  const std::vector<std::string> header = {
+      "A recorded session of tavrin play. Replay it with:",
+      "tavrin play GAME_DIR --headless --input THIS_FILE --seed " + std::to_string(*options.seed) + " --date \"" +
+          date + "\"",
+  };
+  auto recording = platform::RecordingHost::open(std::move(host), options.recordFile, header, error);
+  recorder = recording.get();
+  return recording;
 }
 
 void warn(const std::string& message) { std::fprintf(stderr, "tavrin play: warning: %s\n", message.c_str()); }
@@ -213,7 +245,7 @@ void openSettings(persist::SettingsStore& settings, const std::unique_ptr<platfo
   if (!settings.loadError().empty()) warn(settings.loadError() + "; settings not loaded and will not be changed");
 }
 
-int playGame(const PlayOptions& options) {
+int playGame(PlayOptions options) {
   platform::LockFailure lockFailure = platform::LockFailure::None;
   std::string error;
   auto lock = platform::acquireInstanceLock(options.configDir.string(), kInstanceLockName, &lockFailure, &error);
@@ -233,16 +265,23 @@ int playGame(const PlayOptions& options) {
     error = std::string(e.what()) + " (try --headless)";
   }
   if (!host) return usageError("play", error);
+  platform::RecordingHost* recorder = nullptr;
+  if (!options.recordFile.empty()) {
+    host = startRecording(std::move(host), options, recorder, error);
+    if (!host) return usageError("play", error);
+  }
   audio::WavStreamWriter capture;
   if (!options.audioCaptureFile.empty() &&
-      !startAudioCapture(static_cast<platform::HeadlessHost&>(*host), capture, options, error)) {
+      !startAudioCapture(*host, capture, options, error)) {
     return usageError("play", error);
   }
   if (!options.headless && !host->soundDeviceAvailable()) warn("no sound device found; playing without sound");
   persist::SettingsStore settings(options.configDir / "settings.ini");
   openSettings(settings, lock, lockError);
   if (options.date) host->setDateStart(*options.date);
-  shell::EngineOptions engineOptions{options.gameDir, options.seed, {}};
+  shell::EngineOptions engineOptions;
+  engineOptions.gameDir = options.gameDir;
+  engineOptions.seed = options.seed;
   engineOptions.saveDir = options.saveDir;
   engineOptions.tempDir = temporaryDirectory();
   if (options.textHook) {
@@ -271,8 +310,9 @@ int playGame(const PlayOptions& options) {
   if (!options.dumpFile.empty() && !persist::writeFileAtomic(options.dumpFile, dumpState(engine), &error)) {
     std::fprintf(stderr, "tavrin play: %s\n", error.c_str());
   }
+  if (recorder && !recorder->finish(error)) std::fprintf(stderr, "tavrin play: %s\n", error.c_str());
   if (!options.audioCaptureFile.empty()) {
-    static_cast<platform::HeadlessHost&>(*host).streamAudio(nullptr);
+    host->audioTap()->streamAudio(nullptr);
     if (!capture.finish(&error)) std::fprintf(stderr, "tavrin play: %s\n", error.c_str());
   }
   return engine.startupProblem == shell::StartupProblem::None ? 0 : 2;
@@ -282,16 +322,13 @@ int playGame(const PlayOptions& options) {
 
 int runPlayCommand(Args args) {
   platform::installShutdownSignals();  // first: a signal during start-up ends the run in order too
-  auto parsed = parseArgs(args,
-                          {{"--config-dir"}, {"--headless", false}, {"--input"}, {"--run-for"}, {"--seed"},
-                           {"--screenshot"}, {"--window-screenshot"}, {"--scale"}, {"--dump-state"},
-                           {"--audio-capture"}, {"--texthook", false}, {"--save-dir"}, {"--date"}},
-                          "play");
-  if (!parsed) return 2;
-  if (parsed->help) {
-    std::fputs(kPlayUsage, stdout);
-    return 0;
-  }
+  int exitCode = 0;
+  auto parsed = parseCommandArgs(args,
+                                 {{"--config-dir"}, {"--headless", false}, {"--input"}, {"--run-for"}, {"--seed"},
+                                  {"--screenshot"}, {"--window-screenshot"}, {"--scale"}, {"--dump-state"},
+                                  {"--audio-capture"}, {"--texthook", false}, {"--save-dir"}, {"--date"}, {"--record"}},
+                                 "play", kPlayUsage, exitCode);
+  if (!parsed) return exitCode;
   PlayOptions options;
   if (std::string error = readOptions(*parsed, options); !error.empty()) return usageError("play", error);
   return playGame(options);

@@ -53,19 +53,11 @@ constexpr const char* kExtractUsage =
     "(containing '/', '\\', ':', or being '.' or '..') is refused. Without --layout the layout\n"
     "follows the file name, as for 'list'.\n";
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "tavrin qar: %s\n", message.c_str());
-  return 2;
-}
+int fail(const std::string& message) { return commandError("qar", message); }
 
 bool refuse(const std::string& message) {
   fail(message);
   return false;
-}
-
-int printUsage(const char* usage) {
-  std::fputs(usage, stdout);
-  return 0;
 }
 
 std::optional<Layout> parseLayout(const std::string& value) {
@@ -243,22 +235,12 @@ int runExtract(Args args) {
   return allWritten ? 0 : 2;
 }
 
-struct Subcommand {
-  std::string_view name;
-  int (*run)(Args);
-};
-
 constexpr Subcommand kSubcommands[] = {{"create", runCreate}, {"list", runList}, {"extract", runExtract}};
 
 }  // namespace
 
 int runQarCommand(Args args) {
-  if (args.empty()) return usageError("qar", "missing the subcommand (create, list or extract)");
-  if (args[0] == "--help" || args[0] == "-h") return printUsage(kQarUsage);
-  for (const Subcommand& sub : kSubcommands) {
-    if (args[0] == sub.name) return sub.run(args.subspan(1));
-  }
-  return usageError("qar", "unknown subcommand '" + args[0] + "'");
+  return runSubcommand(args, "qar", kSubcommands, kQarUsage);
 }
 
 }  // namespace tavrin::app

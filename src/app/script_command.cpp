@@ -49,12 +49,9 @@ int decode(const std::string& in, const std::string& out) {
 }  // namespace
 
 int runScriptCommand(Args args) {
-  auto parsed = parseArgs(args, {}, "script");
-  if (!parsed) return 2;
-  if (parsed->help) {
-    std::fputs(kScriptUsage, stdout);
-    return 0;
-  }
+  int exitCode = 0;
+  auto parsed = parseCommandArgs(args, {}, "script", kScriptUsage, exitCode);
+  if (!parsed) return exitCode;
   const auto& pos = parsed->positional;
   if (pos.size() != 3 || (pos[0] != "encode" && pos[0] != "decode")) {
     return usageError("script", "expected 'encode IN OUT' or 'decode IN OUT'");

@@ -45,15 +45,7 @@ constexpr const char* kDecodeUsage =
     "The file does not record its coding, so --coding must name it. The WAV file has the channels and\n"
     "the sample rate of the file's wave format.\n";
 
-int fail(const std::string& message) {
-  std::fprintf(stderr, "tavrin wady: %s\n", message.c_str());
-  return 2;
-}
-
-int printUsage(const char* usage) {
-  std::fputs(usage, stdout);
-  return 0;
-}
+int fail(const std::string& message) { return commandError("wady", message); }
 
 std::optional<WadyCoding> parseCoding(const ParsedArgs& parsed) {
   const auto value = parsed.value("--coding");
@@ -196,22 +188,12 @@ int runDecode(Args args) {
   return writeOutput(parsed->positional[1], audio::buildWav(pcm)) ? 0 : 2;
 }
 
-struct Subcommand {
-  std::string_view name;
-  int (*run)(Args);
-};
-
 constexpr Subcommand kSubcommands[] = {{"encode", runEncode}, {"decode", runDecode}};
 
 }  // namespace
 
 int runWadyCommand(Args args) {
-  if (args.empty()) return usageError("wady", "missing the subcommand (encode or decode)");
-  if (args[0] == "--help" || args[0] == "-h") return printUsage(kWadyUsage);
-  for (const Subcommand& sub : kSubcommands) {
-    if (args[0] == sub.name) return sub.run(args.subspan(1));
-  }
-  return usageError("wady", "unknown subcommand '" + args[0] + "'");
+  return runSubcommand(args, "wady", kSubcommands, kWadyUsage);
 }
 
 }  // namespace tavrin::app

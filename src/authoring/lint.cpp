@@ -9,6 +9,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "authoring/game_scripts.h"
 #include "graphics/objects.h"
 #include "graphics/picture_loader.h"
 #include "resources/game_files.h"
@@ -38,15 +39,6 @@ constexpr size_t kLineBytesRead = script::kLineBufferSize - 1;
 constexpr size_t kDirectNameMax = 32;      // direct
 
 std::string shown(std::string_view sjis) { return "'" + text::sjisToUtf8(sjis) + "'"; }
-
-// One script of the game as the engine would load it, or why it does not load.
-struct GameScript {
-  std::string displayName;  // as stored in the archive, UTF-8
-  script::LoadResult load = script::LoadResult::NotFound;
-  std::string loadProblem;
-  std::vector<uint8_t> bytes;  // decoded
-  std::vector<int32_t> lineStarts;  // 0 and the offset after every NUL, for line numbers by search
-};
 
 // Where a jump to a label lands in one script.
 struct LabelHit {
@@ -704,42 +696,11 @@ void collectRollFiles(Game& game) {
 
 // ---- the game ----
 
-std::string describeLoadProblem(script::LoadResult result, const resources::Found& found) {
-  const std::string archive = found.archive->fileName.filename().string();
-  if (result == script::LoadResult::TooLarge) {
-    return "it is " + std::to_string(found.archive->sizes[static_cast<size_t>(found.index)]) +
-           " bytes; at most " + std::to_string(script::kScriptBufferSize) + " fit";
-  }
-  return "its bytes cannot be read from " + archive;
-}
-
-std::vector<int32_t> lineStartsOf(const std::vector<uint8_t>& bytes) {
-  std::vector<int32_t> starts{0};
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == 0) starts.push_back(static_cast<int32_t>(i + 1));
-  }
-  return starts;
-}
-
 void loadScripts(Game& game) {
-  for (const Archive* archive : {&game.archives.data2, &game.archives.data}) {
-    for (size_t i = 0; i < archive->names.size(); ++i) {
-      const std::string& key = archive->names[i];
-      if (game.scripts.count(key)) continue;  // shadowed by zr_data2.qar or an earlier entry
-      GameScript& entry = game.scripts[key];
-      entry.displayName = text::sjisToUtf8(archive->storedNames[i]);
-      entry.load = script::loadScriptBytes(game.probe, game.archives, key, script::LoadMode::Run);
-      if (entry.load != script::LoadResult::Loaded) {
-        entry.loadProblem = describeLoadProblem(entry.load, resources::findScript(game.archives, key));
-        continue;
-      }
-      entry.bytes.assign(game.probe.scriptBuffer.begin(), game.probe.scriptBuffer.begin() + game.probe.scriptSize);
-      entry.lineStarts = lineStartsOf(entry.bytes);
-      std::string_view plain(reinterpret_cast<const char*>(entry.bytes.data()), entry.bytes.size());
-      if (text::foldUpper(plain).find("V888") != std::string::npos) game.usesV888 = true;
-    }
+  game.scripts = loadGameScripts(game.archives);
+  for (const auto& [key, entry] : game.scripts) {
+    if (text::foldUpper(entry.text()).find("V888") != std::string::npos) game.usesV888 = true;
   }
-  game.probeKey.clear();
 }
 
 std::vector<LintFinding> lintScript(Game& game, const std::string& key, const GameScript& entry,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,31 @@ class EventSink {
 
 enum class MessageIcon { Information, Warning, Stop };
 
+// Abilities only some backends have. The runner asks the host for them (Host::windowCapture() …) instead
+// of knowing which backend it drives; a backend without one answers nullptr.
+class WindowCapture {
+ public:
+  virtual ~WindowCapture() = default;
+  // Saves the whole window as the player sees it (menu bar, picture, margins) as PNG when the host
+  // draws its next frame.
+  virtual void requestWindowScreenshot(const std::string& file) = 0;
+};
+
+class AudioTap {
+ public:
+  virtual ~AudioTap() = default;
+  // Hands each block the sound device mixes (16-bit stereo at its rate) to `sink` as it is mixed;
+  // nullptr stops.
+  virtual void streamAudio(std::function<void(std::span<const int16_t>)> sink) = 0;
+};
+
+class ScriptedInput {
+ public:
+  virtual ~ScriptedInput() = default;
+  // Input events (other than answers to questions) still to come.
+  virtual bool hasPendingInput() const = 0;
+};
+
 struct ScreenSize {
   int width = 0;
   int height = 0;
@@ -150,7 +176,7 @@ class Host {
   // The local date and time now. After setDateStart it is that start advanced by the clock; otherwise the
   // machine's local time with a window, 2000-01-01 00:00:00 plus the clock in the headless backend.
   virtual LocalDateTime localDateTime() = 0;
-  void setDateStart(const LocalDateTime& start) { dateStart_ = start; }
+  virtual void setDateStart(const LocalDateTime& start) { dateStart_ = start; }
   // Opens a movie file for playback; nullptr when it cannot be played.
   virtual std::unique_ptr<Movie> openMovie(const MovieRequest& request) { return openMovieFile(request); }
 
@@ -161,8 +187,13 @@ class Host {
   // The run is ending (its time limit, a signal): from now on waits return at once, effects jump to
   // their end, message boxes answer Cancel and the interpreter ends its step, so the main loop regains
   // control wherever the engine was.
-  void requestStop() { stopRequested_ = true; }
+  virtual void requestStop() { stopRequested_ = true; }
   bool stopRequested() const { return stopRequested_; }
+
+  // The optional abilities; nullptr when this backend lacks them.
+  virtual WindowCapture* windowCapture() { return nullptr; }
+  virtual AudioTap* audioTap() { return nullptr; }
+  virtual const ScriptedInput* scriptedInput() const { return nullptr; }
 
  protected:
   void clockAdvanced(uint32_t now) {

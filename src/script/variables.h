@@ -32,12 +32,15 @@ struct BitArray {
   void clearAll() { bytes.fill(0); }
 };
 
+// The highest number a `mark` line records as read; a line with a number outside 0 … this is ignored.
+inline constexpr int32_t kLastReadMark = 80000;
+
 struct VariableTable {
   std::array<int32_t, kIntegerCells> cells{};  // V000–V999, P000–P999, S000–S999, G0–G9
   BitArray<1024> e;                            // global flags
   BitArray<1024> f;                            // game flags
   BitArray<10000> t;                           // further game flags
-  BitArray<81920> readMarks;                   // mark numbers 0–80000 are used
+  BitArray<81920> readMarks;                   // mark numbers 0 … kLastReadMark
   BitArray<2048> cgSeen;                       // 2000 used
   BitArray<2048> sceneSeen;                    // 2000 used
   std::array<std::string, kStringSlots> strings;  // Shift-JIS, at most 31 bytes each

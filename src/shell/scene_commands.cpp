@@ -13,8 +13,6 @@ using script::StepResult;
 
 constexpr size_t kDirectNameChars = 32;
 
-std::string_view argumentOf(std::string_view line, int index) { return script::commandArgument(line, index); }
-
 }  // namespace
 
 graphics::SceneContext Engine::sceneContext() {
@@ -87,18 +85,18 @@ void Engine::clearCharacters(std::string_view argument) {
 }
 
 StepResult Engine::commandGra(std::string_view line) {
-  return showImage(argumentOf(line, script::kCmdGra)) ? StepResult::EndStep : StepResult::Continue;
+  return showImage(script::commandArgument(line, script::kCmdGra)) ? StepResult::EndStep : StepResult::Continue;
 }
 
 StepResult Engine::commandGrb(std::string_view line) {
   game.loadOnly = true;
   graphics::SceneContext context = sceneContext();
-  graphics::displayImage(context, graphics::parseImageCommand(argumentOf(line, script::kCmdGrb)), false);
+  graphics::displayImage(context, graphics::parseImageCommand(script::commandArgument(line, script::kCmdGrb)), false);
   return StepResult::Continue;
 }
 
 StepResult Engine::commandClrb(std::string_view line) {
-  clearCharacters(argumentOf(line, script::kCmdClrb));
+  clearCharacters(script::commandArgument(line, script::kCmdClrb));
   return StepResult::Continue;
 }
 
@@ -119,7 +117,7 @@ StepResult Engine::commandFix(std::string_view line) {
 }
 
 StepResult Engine::commandPartsload(std::string_view line) {
-  std::string_view argument = argumentOf(line, script::kCmdPartsload);
+  std::string_view argument = script::commandArgument(line, script::kCmdPartsload);
   const size_t comma = argument.find(',');
   graphics::loadGraphic(archives, argument.substr(0, comma), surfaces.partsSurface, pictureBuffers);
   if (comma != std::string_view::npos) {
@@ -131,7 +129,7 @@ StepResult Engine::commandPartsload(std::string_view line) {
 
 // Drawn on the window only: the next redraw removes it.
 StepResult Engine::commandPtset(std::string_view line) {
-  std::vector<std::string_view> parts = script::splitCommas(argumentOf(line, script::kCmdPtset));
+  std::vector<std::string_view> parts = script::splitCommas(script::commandArgument(line, script::kCmdPtset));
   int32_t v[6] = {};
   for (size_t i = 0; i < 6 && i < parts.size(); ++i) v[i] = script::evaluate(parts[i], expressionContext());
   graphics::drawPartsRect(host.windowContents(), surfaces.partsSurface, v[0], v[1], v[2], v[3], v[4], v[5]);
@@ -140,7 +138,7 @@ StepResult Engine::commandPtset(std::string_view line) {
 }
 
 StepResult Engine::commandDirect(std::string_view line) {
-  std::vector<std::string_view> parts = script::splitCommas(argumentOf(line, script::kCmdDirect));
+  std::vector<std::string_view> parts = script::splitCommas(script::commandArgument(line, script::kCmdDirect));
   const uint32_t start = host.ticks();
   const std::string name(parts[0].substr(0, std::min(parts[0].size(), kDirectNameChars)));
   auto number = [&](size_t i) { return i < parts.size() ? script::parseDecimal(parts[i]) : 0; };

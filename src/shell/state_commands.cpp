@@ -13,10 +13,7 @@ namespace {
 using script::StepResult;
 
 constexpr size_t kTitleBytes = 63;
-constexpr int32_t kLastReadMark = 80000;
 constexpr int kCgListEntries = 2000;
-
-std::string_view argumentOf(std::string_view line, int index) { return script::commandArgument(line, index); }
 
 }  // namespace
 
@@ -32,12 +29,12 @@ void Engine::onSystemVariableAssigned(int index) {
 void Engine::executeAssignment(std::string_view text) { script::assign(text, expressionContext()); }
 
 StepResult Engine::commandCalc(std::string_view line) {
-  script::assign(argumentOf(line, script::kCmdCalc), expressionContext());
+  script::assign(script::commandArgument(line, script::kCmdCalc), expressionContext());
   return StepResult::Continue;
 }
 
 StepResult Engine::commandGetMax(std::string_view line) {
-  script::getMax(argumentOf(line, script::kCmdGetMax), expressionContext());
+  script::getMax(script::commandArgument(line, script::kCmdGetMax), expressionContext());
   return StepResult::Continue;
 }
 
@@ -57,7 +54,7 @@ StepResult Engine::commandIf(std::string_view line) {
 }
 
 StepResult Engine::commandCjmp(std::string_view line) {
-  std::string_view expression = argumentOf(line, script::kCmdCjmp);
+  std::string_view expression = script::commandArgument(line, script::kCmdCjmp);
   const int32_t n = expression.empty() ? game.vars.g(1) : script::evaluate(expression, expressionContext());
   script::ScriptState& s = game.script;
   const int32_t end = std::min(script::findLineStartingWith(s, s.readPos, '}') + 2, s.scriptSize);
@@ -91,14 +88,14 @@ StepResult Engine::commandWaitVoiceEnd(std::string_view line) {
 
 // Blocks the engine: no ticks and no input while it sleeps.
 StepResult Engine::commandSleep(std::string_view line) {
-  const int32_t ms = script::parseDecimal(argumentOf(line, script::kCmdSleep));
+  const int32_t ms = script::parseDecimal(script::commandArgument(line, script::kCmdSleep));
   if (ms > 0 && !host.stopRequested()) host.sleep(static_cast<uint32_t>(ms));
   return StepResult::Continue;
 }
 
 // Switches between the window layout and novel mode; the text window redraws itself in the new layout.
 StepResult Engine::commandMode(std::string_view line) {
-  const int32_t n = script::parseDecimal(argumentOf(line, script::kCmdMode));
+  const int32_t n = script::parseDecimal(script::commandArgument(line, script::kCmdMode));
   if (n != game.vars.s(150)) {
     game.text.page.clear();
     if (game.vars.s(150) != 0) {
@@ -115,7 +112,7 @@ StepResult Engine::commandMode(std::string_view line) {
 
 // Slots 0–9 of 31 bytes: another slot number is refused, a longer text is cut (at a character boundary).
 StepResult Engine::commandString(std::string_view line) {
-  const int32_t slot = script::parseDecimal(argumentOf(line, script::kCmdString));
+  const int32_t slot = script::parseDecimal(script::commandArgument(line, script::kCmdString));
   if (slot < 0 || slot >= script::kStringSlots) return StepResult::Continue;
   std::string value(line.size() > 10 ? line.substr(10) : std::string_view{});
   value = text::truncateShiftJis(value, script::kStringSlotBytes - 1);
@@ -134,12 +131,12 @@ void Engine::updatePlayerNameFlag() {
 }
 
 StepResult Engine::commandTwSet(std::string_view line) {
-  game.text.windowVisible = script::parseDecimal(argumentOf(line, script::kCmdTwSet)) != 0;
+  game.text.windowVisible = script::parseDecimal(script::commandArgument(line, script::kCmdTwSet)) != 0;
   return StepResult::Continue;
 }
 
 StepResult Engine::commandTitle(std::string_view line) {
-  game.titleText = text::truncateShiftJis(argumentOf(line, script::kCmdTitle), kTitleBytes);
+  game.titleText = text::truncateShiftJis(script::commandArgument(line, script::kCmdTitle), kTitleBytes);
   return StepResult::Continue;
 }
 
@@ -163,8 +160,8 @@ StepResult Engine::commandRec(std::string_view line) {
 }
 
 StepResult Engine::commandMark(std::string_view line) {
-  const int32_t n = script::parseDecimal(argumentOf(line, script::kCmdMark));
-  if (n < 0 || n > kLastReadMark) return StepResult::Continue;
+  const int32_t n = script::parseDecimal(script::commandArgument(line, script::kCmdMark));
+  if (n < 0 || n > script::kLastReadMark) return StepResult::Continue;
   if (game.vars.readMarks.get(n)) {
     game.textAlreadyRead = true;
     return StepResult::Continue;

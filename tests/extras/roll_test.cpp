@@ -286,7 +286,8 @@ TEST(RollRun, MissingFileCloseAndTheHook) {
     AskingHost host(platform::parseReplay(c.replay).events);
     persist::SettingsStore settings(config.path() / "settings.ini");
     std::vector<std::string> hooked;
-    shell::Engine engine(host, settings, {dir.path(), 1, [&](std::string_view line) { hooked.emplace_back(line); }});
+    shell::Engine engine(host, settings,
+                        {.gameDir = dir.path(), .seed = 1, .textHook = [&](std::string_view line) { hooked.emplace_back(line); }});
     host.roll = &engine.roll;
     engine.formCreate();
     shell::runMainLoop(host, engine, [&] { return host.ticks() >= 8000; });

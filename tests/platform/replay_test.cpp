@@ -28,6 +28,20 @@ TEST(Replay, KeyNames) {
   EXPECT_FALSE(keyFromName("Hyper"));
 }
 
+TEST(Replay, EveryKeyNameReadsBackAndKeyRepeatsKeepTheirFlag) {
+  for (const char* name : {"Enter", "Escape", "PageDown", "Delete", "F1", "F12", "a", "7", "["}) {
+    auto key = keyFromName(name);
+    ASSERT_TRUE(key) << name;
+    EXPECT_EQ(keyName(*key), name);
+  }
+  EXPECT_EQ(keyName(KeyEvent{Key::Character, U'あ'}), "");
+  ReplayParse r = parseReplay("10 keydown Ctrl repeat\n20 keydown Ctrl\n");
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.events[0].key.repeat);
+  EXPECT_FALSE(r.events[1].key.repeat);
+  EXPECT_NE(parseReplay("10 keyup Ctrl repeat").error, "");
+}
+
 TEST(Replay, MenuCommandsAndTheMiddleButton) {
   ReplayParse r = parseReplay("10 menu SpeedButton7\n20 menu TrackBar1 4\n30 mclick 5 6\n");
   ASSERT_EQ(r.error, "");

@@ -162,7 +162,7 @@ TEST_F(ShellRun, SetupNotRunWarns) {
   persist::SettingsStore store(config.path() / "settings.ini");
   store.writeString(persist::kMainSection, "gamedir", "NULL");
   platform::HeadlessHost host;
-  shell::Engine engine(host, store, {game.path(), 1, {}});
+  shell::Engine engine(host, store, {.gameDir = game.path(), .seed = 1});
   engine.formCreate();
   EXPECT_EQ(engine.startupProblem, shell::StartupProblem::SetupRequired);
   EXPECT_EQ(host.messages().at(0), "Warning: 先にセットアップを実行してください。");

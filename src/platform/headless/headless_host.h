@@ -15,7 +15,7 @@
 
 namespace tavrin::platform {
 
-class HeadlessHost final : public Host {
+class HeadlessHost final : public Host, public AudioTap, public ScriptedInput {
  public:
   explicit HeadlessHost(std::vector<ReplayEvent> events = {});
 
@@ -57,7 +57,9 @@ class HeadlessHost final : public Host {
   void captureAudio(bool on) { captureAudio_ = on; }
   const std::vector<int16_t>& capturedAudio() const { return captured_; }
   // Hand each block the device mixes to `sink` as it is mixed, keeping none of it (a capture file).
-  void streamAudio(std::function<void(std::span<const int16_t>)> sink) { audioSink_ = std::move(sink); }
+  void streamAudio(std::function<void(std::span<const int16_t>)> sink) override { audioSink_ = std::move(sink); }
+  AudioTap* audioTap() override { return this; }
+  const ScriptedInput* scriptedInput() const override { return this; }
   FontService& fonts() override;
 
   // What the run showed, for tests and the state dump.
@@ -67,7 +69,7 @@ class HeadlessHost final : public Host {
   // Every position the window was moved to, in order.
   const std::vector<std::pair<int, int>>& windowPositions() const { return windowPositions_; }
   // Input events (other than answers to questions) still to come.
-  bool hasPendingInput() const;
+  bool hasPendingInput() const override;
   const MenuBarView& menuBar() const { return menuBar_; }
   int popupMenuOpenings() const { return popupMenuOpenings_; }
   // Where each warp put the pointer, in picture coordinates.

@@ -77,6 +77,8 @@ std::string parseButton(Line& l) {
 std::string parseKey(Line& l) {
   auto key = keyFromName(l.args[1]);
   if (!key) return "unknown key '" + l.args[1] + "'";
+  if (l.args.size() == 3 && (l.args[0] != "keydown" || l.args[2] != "repeat")) return "only keydown takes 'repeat'";
+  key->repeat = l.args.size() == 3;
   l.event.key = *key;
   if (l.args[0] != "keyup") l.push(Type::KeyDown);
   if (l.args[0] != "keydown") l.push(Type::KeyUp);
@@ -134,7 +136,7 @@ std::string parseDialog(Line& l) {
 constexpr EventForm kEventForms[] = {
     {"move", 2, 2, parsePointer},   {"click", 2, 2, parsePointer}, {"rclick", 2, 2, parsePointer},
     {"mclick", 2, 2, parsePointer}, {"down", 3, 3, parseButton},   {"up", 3, 3, parseButton},
-    {"key", 1, 1, parseKey},        {"keydown", 1, 1, parseKey},   {"keyup", 1, 1, parseKey},
+    {"key", 1, 1, parseKey},        {"keydown", 1, 2, parseKey},   {"keyup", 1, 1, parseKey},
     {"wheel", 1, 1, parseWheel},    {"menu", 1, 2, parseMenu},     {"close", 0, 0, parseClose},
     {"answer", 1, 1, parseAnswer},  {"dialog", 2, SIZE_MAX, parseDialog},
 };
@@ -153,15 +155,18 @@ std::string parseEvent(const std::vector<std::string>& args, std::string_view te
   return "cannot read event '" + name + "' with these arguments";
 }
 
+constexpr std::pair<std::string_view, Key> kNamedKeys[] = {
+    {"Enter", Key::Enter},   {"Escape", Key::Escape},     {"Space", Key::Space}, {"Backspace", Key::Backspace},
+    {"Up", Key::Up},         {"Down", Key::Down},         {"Shift", Key::Shift}, {"Ctrl", Key::Ctrl},
+    {"Left", Key::Left},     {"Right", Key::Right},       {"Tab", Key::Tab},     {"Alt", Key::Alt},
+    {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown}, {"Home", Key::Home},   {"End", Key::End},
+    {"Delete", Key::Delete},
+};
+
 }  // namespace
 
 std::optional<KeyEvent> keyFromName(std::string_view name) {
-  static const std::pair<std::string_view, Key> kNamed[] = {
-      {"Enter", Key::Enter}, {"Escape", Key::Escape}, {"Space", Key::Space}, {"Backspace", Key::Backspace},
-      {"Up", Key::Up},       {"Down", Key::Down},     {"Shift", Key::Shift}, {"Ctrl", Key::Ctrl},
-      {"Left", Key::Left},   {"Right", Key::Right},   {"Tab", Key::Tab},   {"Alt", Key::Alt},
-  };
-  for (const auto& [n, key] : kNamed) {
+  for (const auto& [n, key] : kNamedKeys) {
     if (name == n) return KeyEvent{key, 0};
   }
   int f = 0;
@@ -174,6 +179,21 @@ std::optional<KeyEvent> keyFromName(std::string_view name) {
     return KeyEvent{Key::Character, static_cast<char32_t>(c)};
   }
   return std::nullopt;
+}
+
+std::string keyName(const KeyEvent& key) {
+  for (const auto& [n, named] : kNamedKeys) {
+    if (key.key == named) return std::string(n);
+  }
+  if (key.key >= Key::F1 && key.key <= Key::F12) {
+    return "F" + std::to_string(static_cast<int>(key.key) - static_cast<int>(Key::F1) + 1);
+  }
+  if (key.key == Key::Character && key.character > 0x20 && key.character < 0x7F) {
+    char c = static_cast<char>(key.character);
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return std::string(1, c);
+  }
+  return "";
 }
 
 std::optional<MenuCommand> menuCommandFromName(std::string_view name) {

@@ -34,8 +34,11 @@ struct ReplayParse {
 // "dialog NAME CONTROL [VALUE]": VALUE is the rest of the line (UTF-8, a '#' still starts a comment).
 ReplayParse parseReplay(std::string_view text);
 
-// Key names: Enter, Escape, Space, Backspace, Up, Down, Shift, Ctrl, F1 … F12, or one character.
+// Key names: Enter, Escape, Space, Backspace, Tab, Up, Down, Left, Right, PageUp, PageDown, Home, End,
+// Delete, Shift, Ctrl, Alt, F1 … F12, or one printable ASCII character (letters in lower case).
 std::optional<KeyEvent> keyFromName(std::string_view name);
+// The name keyFromName reads back; "" for a key that has none (a character beyond ASCII).
+std::string keyName(const KeyEvent& key);
 
 // Menu names are those of the controls: SpeedButton1 … SpeedButton7, TrackBar1, N1, N2, N6, N7.
 std::optional<MenuCommand> menuCommandFromName(std::string_view name);

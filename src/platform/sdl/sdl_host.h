@@ -26,7 +26,7 @@ struct SdlHostOptions {
   ScaleMode scale = ScaleMode::Fit;
 };
 
-class SdlHost final : public Host {
+class SdlHost final : public Host, public WindowCapture {
  public:
   // Opens the window; throws std::runtime_error with SDL's message when it cannot.
   explicit SdlHost(SdlHostOptions options = {});
@@ -61,9 +61,8 @@ class SdlHost final : public Host {
   void closeAudio() override;
   FontService& fonts() override;
 
-  // Writes the whole window as the player sees it (menu bar, picture, margins) to a PNG file once the
-  // next frame is drawn.
-  void requestWindowScreenshot(const std::string& file) { screenshots_.push_back(file); }
+  void requestWindowScreenshot(const std::string& file) override { screenshots_.push_back(file); }
+  WindowCapture* windowCapture() override { return this; }
 
  private:
   struct Impl;
