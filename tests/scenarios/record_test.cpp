@@ -48,9 +48,12 @@ TEST(Record, AHeadlessRunRecordedReplaysToTheSameState) {
 // The dump without the window positions: a headless run lists every place the window was put at, a real
 // window none.
 std::string withoutWindowPositions(std::string dump) {
-  const size_t start = dump.find("\"positions\": [");
-  const size_t end = dump.find("\n    ]", start);
-  if (start != std::string::npos && end != std::string::npos) dump.erase(start, end + 6 - start);
+  const std::string key = "\"positions\": [";
+  const size_t start = dump.find(key);
+  if (start == std::string::npos) return dump;
+  const bool empty = dump.compare(start + key.size(), 1, "]") == 0;
+  const size_t end = empty ? start + key.size() + 1 : dump.find("\n    ]", start) + 6;
+  dump.erase(start, end - start);
   return dump;
 }
 
