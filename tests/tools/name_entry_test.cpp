@@ -25,9 +25,9 @@ TEST(name_entry, ANameIsOneToThreeDoubleByteShiftJisCharacters) {
   for (const auto& c : cases) EXPECT_EQ(isValidName(c.name), c.valid) << c.name;
 }
 
-class NameEntryDialogTest : public ::testing::Test {
+class name_entry_dialog : public ::testing::Test {
  protected:
-  NameEntryDialogTest() : store(dir.path() / "settings.ini") {
+  name_entry_dialog() : store(dir.path() / "settings.ini") {
     strings[0] = *text::utf8ToSjis("高瀬");
     strings[1] = *text::utf8ToSjis("悠人");
   }
@@ -45,7 +45,7 @@ class NameEntryDialogTest : public ::testing::Test {
   NameEntryDialog::Strings strings;
 };
 
-TEST_F(NameEntryDialogTest, ShowsTheNamesInUseWithTheCaptionsOfItsLayout) {
+TEST_F(name_entry_dialog, ShowsTheNamesInUseWithTheCaptionsOfItsLayout) {
   NameEntryDialog d(strings, mirror, store);
   const platform::DialogView v = d.view();
   EXPECT_EQ(v.caption, "名前の変更");
@@ -60,7 +60,7 @@ TEST_F(NameEntryDialogTest, ShowsTheNamesInUseWithTheCaptionsOfItsLayout) {
   EXPECT_EQ(box(d, "given"), "悠人");
 }
 
-TEST_F(NameEntryDialogTest, ARefusedSurnameIsPutBackAndNothingChanges) {
+TEST_F(name_entry_dialog, ARefusedSurnameIsPutBackAndNothingChanges) {
   NameEntryDialog d(strings, mirror, store);
   d.input("surname", "ﾀｶｾ");
   d.input("given", "澪");
@@ -71,7 +71,7 @@ TEST_F(NameEntryDialogTest, ARefusedSurnameIsPutBackAndNothingChanges) {
   EXPECT_FALSE(written("PlayerName"));
 }
 
-TEST_F(NameEntryDialogTest, AGoodSurnameIsTakenAtOnceEvenWhenTheGivenNameIsRefused) {
+TEST_F(name_entry_dialog, AGoodSurnameIsTakenAtOnceEvenWhenTheGivenNameIsRefused) {
   NameEntryDialog d(strings, mirror, store);
   d.input("surname", "朝霧");
   d.input("given", "みおちゃん");
@@ -91,7 +91,7 @@ TEST_F(NameEntryDialogTest, AGoodSurnameIsTakenAtOnceEvenWhenTheGivenNameIsRefus
   EXPECT_EQ(mirror.playerName2, "澪");
 }
 
-TEST_F(NameEntryDialogTest, EscapeAndUnknownControlsDoNothing) {
+TEST_F(name_entry_dialog, EscapeAndUnknownControlsDoNothing) {
   NameEntryDialog d(strings, mirror, store);
   EXPECT_EQ(d.escape(), DialogOutcome::Ignored);
   EXPECT_EQ(d.input("cancel", ""), DialogOutcome::Ignored);
