@@ -23,9 +23,9 @@ shots=build/demo-screenshots
 mkdir -p "$shots"
 echo "run.sh: no display found; playing the demo's tour headless (the text follows)." >&2
 args=()
-for ms in 4000 12000 20000 33000 47000 62000 85000 118000 143000 156000 169400 172300 196900 207060 213060 229060 245560 257560; do
+for ms in 4000 12000 20000 33000 47000 62000 85000 118000 143000 156000 169400 172300 196900 207060 213060 229060 241060 249060 261560 273560; do
   args+=(--screenshot "$ms:$shots/tour-$(printf '%06d' "$ms")ms.png")
 done
-build/tavrin play build/demo --headless --input demo/replays/tour.txt --run-for 258560 --texthook "${args[@]}" "$@"
+build/tavrin play build/demo --headless --input demo/replays/tour.txt --run-for 274560 --texthook "${args[@]}" "$@"
 echo "run.sh: screenshots of the tour are in $PWD/$shots (tour-TIME.png, TIME in ms of play)." >&2
 echo "run.sh: to play in a window, run it where a display is available." >&2

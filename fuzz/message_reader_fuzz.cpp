@@ -16,6 +16,7 @@ using namespace tavrin;
 class SquareFonts final : public platform::FontService {
  public:
   platform::FontId openFont(std::string_view, int, bool) override { return 0; }
+  std::vector<std::string> installedFamilies() override { return {"square"}; }
   std::string familyName(platform::FontId) const override { return "square"; }
   platform::FontMetrics metrics(platform::FontId) override { return {25, 22, 3}; }
   bool glyphOutline(platform::FontId, uint32_t code, platform::GlyphOutline& out) override {

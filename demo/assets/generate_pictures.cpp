@@ -288,14 +288,15 @@ Canvas colourOverMask(const Canvas& c) {
 }
 
 // The text window: a rounded, translucent night-blue panel with a fine light frame and a faint line under
-// the name row. The column at the right (x 734–757) is left plain for the quick buttons.
-Canvas textWindow() {
+// the name row. The column at the right (x 734–757) is left plain for the quick buttons. `opacity` makes
+// the light style (sys_tw) or the dark one (sys_tw2).
+Canvas textWindow(float opacity) {
   Canvas c(776, 170);
   auto body = [](float x, float y) { return box(x, y, 2, 2, 774, 168, 16); };
   c.shape(body, [](float x, float y) {
     const float t = y / 170.0f;
     return mix(mix(rgb(34, 46, 96), rgb(12, 16, 40), t), rgb(40, 30, 80), 0.25f * x / 776.0f);
-  }, 1.5f, 0.78f);
+  }, 1.5f, opacity);
   c.shape([&](float x, float y) { return std::abs(body(x, y) + 2.5f) - 0.8f; }, rgb(190, 205, 255), 1.0f, 0.85f);
   c.shape([](float x, float y) { return box(x, y, 24, 49, 330, 50.2f); },
           [](float x, float) { return mix(rgb(170, 190, 255), rgb(40, 50, 110), (x - 24) / 306.0f); }, 1.0f, 0.6f);
@@ -1074,7 +1075,8 @@ int main(int argc, char** argv) {
       {"B01", character(320, aoi), true},
       {"B02", character(320, hina), true},
       {"B03", character(400, rin), true},
-      {"sys_tw", textWindow(), false},
+      {"sys_tw", textWindow(0.78f), false},
+      {"sys_tw2", textWindow(0.95f), false},
       {"sys_clickw", clickIcon(), false},
       {"sys_gaiji", pictureCharacters(), false},
       {"sys_sw", choicePlate(), false},

@@ -1,6 +1,7 @@
 #include "app/state_dump.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "app/json_writer.h"
 #include "base/encoding.h"
@@ -308,6 +309,50 @@ void writeMapAndTree(JsonWriter& json, const shell::Engine& engine) {
   json.endObject();
 }
 
+// The modal dialog open and its controls' values by their input names.
+void writeDialog(JsonWriter& json, const shell::Engine& engine) {
+  const tools::Dialog* dialog = engine.dialogs.modal();
+  json.key("dialog").beginObject();
+  json.key("open").value(dialog ? std::string(dialog->name()) : std::string());
+  json.key("fields").beginObject();
+  for (const tools::DialogField& field : dialog ? dialog->fields() : std::vector<tools::DialogField>{}) {
+    json.key(field.name);
+    if (const int* number = std::get_if<int>(&field.value)) {
+      json.value(static_cast<int64_t>(*number));
+    } else if (const std::string* text = std::get_if<std::string>(&field.value)) {
+      json.value(*text);
+    } else {
+      json.beginArray();
+      for (const std::string& item : std::get<std::vector<std::string>>(field.value)) json.value(item);
+      json.endArray();
+    }
+  }
+  json.endObject();
+  json.endObject();
+}
+
+const char* displayModeName(platform::DisplayMode mode) {
+  switch (mode) {
+    case platform::DisplayMode::Window: return "window";
+    case platform::DisplayMode::Borderless: return "borderless";
+    case platform::DisplayMode::FullScreen: return "fullscreen";
+  }
+  return "window";
+}
+
+void writeWindow(JsonWriter& json, const shell::Engine& engine) {
+  json.key("window").beginObject();
+  json.key("displayMode").value(displayModeName(engine.host.displayMode()));
+  json.key("fullScreenActive").value(engine.shell.fullScreenActive);
+  json.key("positions").beginArray();
+  for (const platform::ScreenPoint& p : engine.host.windowPositionsSet()) {
+    json.beginArray().value(static_cast<int64_t>(p.x)).value(static_cast<int64_t>(p.y)).endArray();
+  }
+  json.endArray();
+  json.endObject();
+  json.key("masterVolume").value(static_cast<int64_t>(engine.mixer.masterVolume()));
+}
+
 }  // namespace
 
 std::string dumpState(const shell::Engine& engine) {
@@ -343,6 +388,8 @@ std::string dumpState(const shell::Engine& engine) {
   writeQuickButtons(json, engine);
   writeBacklogPage(json, engine);
   writeMapAndTree(json, engine);
+  writeDialog(json, engine);
+  writeWindow(json, engine);
   json.key("quitRequested").value(engine.shell.quitRequested);
   json.key("interpreterRunning").value(engine.shell.interpreterRunning);
   json.key("closed").value(engine.closed());

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/surface.h"
 #include "base/encoding.h"
@@ -67,6 +68,9 @@ class FontService {
   // an installed Japanese face. The same request gives the same id; ids stay valid for the service's
   // life. kNoFont only when no font at all is installed.
   virtual FontId openFont(std::string_view faceName, int pixelHeight, bool bold) = 0;
+  // Every family name of the installed outline faces (UTF-8), each face under each of its names (a
+  // Japanese face is listed under its Japanese name too).
+  virtual std::vector<std::string> installedFamilies() = 0;
   // The family the request was matched to (UTF-8), empty for kNoFont.
   virtual std::string familyName(FontId font) const = 0;
   virtual FontMetrics metrics(FontId font) = 0;

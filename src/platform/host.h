@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/surface.h"
+#include "platform/dialog_view.h"
 #include "platform/local_time.h"
 #include "platform/movie.h"
 
@@ -88,6 +89,8 @@ class EventSink {
   virtual void onRepaint() = 0;       // the window's contents were lost and must be drawn again
   // A menu-bar button or pop-up item was chosen; `value` is the slider position for TrackBar1.
   virtual void onMenuCommand(MenuCommand command, int value) = 0;
+  // The player changed a control of an open dialog (or pressed its button).
+  virtual void onDialogInput(const DialogInput& input) {}
 };
 
 enum class MessageIcon { Information, Warning, Stop };
@@ -151,6 +154,11 @@ class Host {
   virtual void openPopupMenu() = 0;
   // Switches the presentation; false (and the window mode kept or restored) when it cannot.
   virtual bool setDisplayMode(DisplayMode mode) = 0;
+  virtual DisplayMode displayMode() const { return DisplayMode::Window; }
+  // Every position the window was put at, in order, where the host keeps them (the headless one does).
+  virtual std::vector<ScreenPoint> windowPositionsSet() const { return {}; }
+  // The dialogs open from now on (empty: none), drawn over the main window until the next call.
+  virtual void showDialogs(const std::vector<DialogView>& dialogs) {}
   // Where the picture's top-left corner lies on the screen now.
   virtual ScreenPoint pictureOrigin() = 0;
   // Moves the pointer to the picture point (x, y) of a picture whose origin is at `origin` on the

@@ -154,6 +154,7 @@ void Engine::appIdle() {
   const uint32_t t0 = host.ticks();
   ++shell.idleCount;
   if (shell.clickDebounce > 0) --shell.clickDebounce;
+  dialogs.runAfterClose();
   extras::stepMovie(movie, host, mixer);
   const bool layerOpen = overlays.isOpen(OverlayLayer::SlotScreen) || overlays.isOpen(OverlayLayer::Backlog) ||
                          overlays.isOpen(OverlayLayer::SystemMenu);
@@ -217,6 +218,7 @@ bool Engine::idleUntilInput() const {
       overlays.isOpen(OverlayLayer::Backlog)) {
     return true;
   }
+  if (dialogs.modalOpen()) return true;
   const script::ScriptState& s = game.script;
   const bool ended = !shell.interpreterRunning ||
                      (s.needLine && s.readPos >= s.scriptSize && s.callDepth == 0);

@@ -33,12 +33,14 @@
 #include "script/script_store.h"
 #include "script/variables.h"
 #include "shell/backlog_layer.h"
+#include "shell/dialogs.h"
 #include "shell/game_snapshot.h"
 #include "shell/map_navigation.h"
 #include "shell/menu_bar.h"
 #include "shell/overlay.h"
 #include "shell/slot_screen_layer.h"
 #include "shell/tree_menu.h"
+#include "shell/settings_effects.h"
 #include "text/choices.h"
 #include "text/confirm_band.h"
 #include "text/glyphs.h"
@@ -264,6 +266,14 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void onTimer() override { timerTick(); }
   void onRepaint() override { repaint(); }
   void onMenuCommand(platform::MenuCommand command, int value) override;
+  void onDialogInput(const platform::DialogInput& input) override { dialogs.input(input); }
+
+  // The dialogs (dialog_commands.cpp): "設定" opens the settings dialog; its changes are applied on closing.
+  void openSettingsDialog();
+  void applyChangedSettings();
+  void applyScreenMode();
+  // The glyph renderer's face, size, weight and method from the settings.
+  text::GlyphSettings glyphSettings() const;
 
   // Input routing, the main window's commands and the play modes (input.cpp, play_modes.cpp).
   void applyMenuState();
@@ -319,6 +329,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
 
   // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
   std::string_view loadDataScript(std::string_view name);
+  Dialogs dialogs{host};
 
  private:
   persist::StartupGeometry startupGeometry();
@@ -336,6 +347,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void formDestroy();
   void endClickWait(bool byTimer);
   void loadSystemPictures();
+  void loadWindowImage();  // sys_tw (TXWStyle 0) or sys_tw2
   void initText();
   void showClickIcon();
 
@@ -482,6 +494,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   SlotScreenLayer slotScreen_{*this};
   BacklogLayer backlog_{*this};
   graphics::Surface hiddenWindowCopy_;  // the window as it was when the player hid the text
+  EngineSettingsEffects settingsEffects_{*this};
 };
 
 }  // namespace tavrin::shell

@@ -149,6 +149,10 @@ void Engine::onWheel(int delta) {
 
 void Engine::onKeyDown(const platform::KeyEvent& key) {
   shell.pointerOrigin = host.pictureOrigin();
+  if (dialogs.modalOpen()) {  // a modal dialog takes the keys (Escape closes the settings dialog)
+    if (!key.repeat) dialogs.key(key.key);
+    return;
+  }
   switch (key.key) {
     case Key::Backspace:
     case Key::Enter:
@@ -237,8 +241,7 @@ void Engine::onMenuCommand(MenuCommand command, int value) {
       stopSkipAndAuto(true);
       host.openPopupMenu();
       break;
-    // The settings dialog: stops skip and automatic advance, plays SSE07 and shows the dialog modally.
-    case MenuCommand::SpeedButton2: break;
+    case MenuCommand::SpeedButton2: openSettingsDialog(); break;
     case MenuCommand::SpeedButton3:
     case MenuCommand::SpeedButton4:
     case MenuCommand::SpeedButton5: slotScreenButton(command); break;

@@ -24,9 +24,13 @@ text::MessageReader Engine::messageReader(text::TextWindowContext& window) {
           typingOn(), game.vars.s(26), *this};
 }
 
-void Engine::loadSystemPictures() {
+void Engine::loadWindowImage() {
   const char* windowImage = mirror.txwStyle == 0 ? "sys_tw" : "sys_tw2";
   graphics::loadGraphic(archives, windowImage, windowPictures.windowImage, pictureBuffers);
+}
+
+void Engine::loadSystemPictures() {
+  loadWindowImage();
   graphics::loadGraphic(archives, "sys_clickw", windowPictures.clickStrip, pictureBuffers);
   graphics::loadGraphic(archives, "sys_sw", choiceSurfaces.plate, pictureBuffers);
   graphics::loadGraphic(archives, "sys_qbtn", quickButtons.picture(), pictureBuffers);
@@ -41,12 +45,16 @@ void Engine::loadSystemPictures() {
 void Engine::initText() {
   graphics::Surface gaiji;
   graphics::loadGraphic(archives, "sys_gaiji", gaiji, pictureBuffers);
-  text::GlyphSettings glyphSettings;
-  if (!mirror.fontName.empty()) glyphSettings.fontName = mirror.fontName;
-  glyphSettings.fontSize = mirror.fontSize;
-  glyphSettings.bold = mirror.fontBold != 0;
-  glyphSettings.fontAa = mirror.fontAa;
-  text::initGlyphs(glyphs, host.fonts(), glyphSettings, gaiji);
+  text::initGlyphs(glyphs, host.fonts(), glyphSettings(), gaiji);
+}
+
+text::GlyphSettings Engine::glyphSettings() const {
+  text::GlyphSettings s;
+  if (!mirror.fontName.empty()) s.fontName = mirror.fontName;
+  s.fontSize = mirror.fontSize;
+  s.bold = mirror.fontBold != 0;
+  s.fontAa = mirror.fontAa;
+  return s;
 }
 
 void Engine::clearPage() {

@@ -119,7 +119,8 @@ StepResult Engine::commandString(std::string_view line) {
   value = text::truncateShiftJis(value, script::kStringSlotBytes - 1);
   game.vars.strings[static_cast<size_t>(slot)] = value;
   if (slot == 0) {
-    settings.writeString(persist::kMainSection, "PlayerName", text::sjisToUtf8(value));
+    mirror.playerName = text::sjisToUtf8(value);
+    settings.writeString(persist::kMainSection, "PlayerName", mirror.playerName);
     updatePlayerNameFlag();
   }
   return StepResult::Continue;
@@ -128,13 +129,6 @@ StepResult Engine::commandString(std::string_view line) {
 void Engine::updatePlayerNameFlag() {
   const std::string defaultName = text::utf8ToSjis(defaultNames.familyName).value_or("");
   game.vars.s(6) = game.vars.strings[0] == defaultName ? 0 : 1;
-}
-
-// The name-entry dialog joins here; the flag follows the name in slot 0.
-StepResult Engine::commandSetname(std::string_view line) {
-  stopSkipAndAuto(false);
-  updatePlayerNameFlag();
-  return StepResult::EndStep;
 }
 
 StepResult Engine::commandTwSet(std::string_view line) {

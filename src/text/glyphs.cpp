@@ -172,6 +172,13 @@ void rebuildGlyphCache(GlyphRenderer& r) {
   for (uint32_t code : kPrerenderedPunctuation) cacheCode(r, code);
 }
 
+void applyGlyphSettings(GlyphRenderer& r, const GlyphSettings& settings) {
+  r.settings = settings;
+  rebuildGlyphCache(r);
+  r.plainFont = platform::kNoFont;
+  setPlainTextSize(r, r.plainSize);
+}
+
 void setPlainTextSize(GlyphRenderer& r, int points) {
   if (points == r.plainSize && r.plainFont != platform::kNoFont) return;
   r.plainSize = points;

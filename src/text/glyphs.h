@@ -115,6 +115,9 @@ void initGlyphs(GlyphRenderer& r, platform::FontService& fonts, const GlyphSetti
 // Empties the cache and renders the image glyphs and the common characters (kana, full-width digits,
 // usual punctuation) at r.settings' face, size and weight. Call after changing r.settings.
 void rebuildGlyphCache(GlyphRenderer& r);
+// Takes new settings (the player changed the face, size, weight or method): the cache is rebuilt and the
+// plain method's font opened again at its size.
+void applyGlyphSettings(GlyphRenderer& r, const GlyphSettings& settings);
 // The size (points) of the plain method's text font; the text window chooses it (normal, large, novel).
 void setPlainTextSize(GlyphRenderer& r, int points);
 

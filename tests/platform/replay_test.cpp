@@ -53,6 +53,20 @@ TEST(Replay, MenuCommandsAndTheMiddleButton) {
   EXPECT_EQ(r.events[3].button, MouseButton::Middle);
 }
 
+// The value is the rest of the line, blanks inside it kept.
+TEST(Replay, DialogEventsTakeTheRestOfTheLineAsTheirValue) {
+  ReplayParse r = parseReplay("10 dialog settings FontName ＭＳ  ゴシック \n20 dialog nameEntry ok\n");
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.events.size(), 2u);
+  EXPECT_EQ(r.events[0].type, Type::Dialog);
+  EXPECT_EQ(r.events[0].dialog.dialog, "settings");
+  EXPECT_EQ(r.events[0].dialog.control, "FontName");
+  EXPECT_EQ(r.events[0].dialog.value, "ＭＳ  ゴシック");
+  EXPECT_EQ(r.events[1].dialog.control, "ok");
+  EXPECT_EQ(r.events[1].dialog.value, "");
+  EXPECT_NE(parseReplay("5 dialog settings").error, "");
+}
+
 TEST(Replay, BadLinesAreReportedWithTheirNumber) {
   for (auto [text, error] : {std::pair{"10 click 1\n", "line 1:"}, {"\n\nx move 1 2\n", "line 3:"},
                              {"5 down sideways 1 2", "line 1: unknown button"}, {"5 answer maybe", "line 1:"},

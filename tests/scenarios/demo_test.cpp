@@ -61,7 +61,7 @@ class DemoRun : public ::testing::Test {
 TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   const auto dump = out.path() / "s.json";
   const std::string tour = std::string(TAVRIN_SOURCE_DIR) + "/demo/replays/tour.txt";
-  ASSERT_EQ(runTavrin(play("--input " + tour + " --run-for 258560 --dump-state " + dump.string())), 0);
+  ASSERT_EQ(runTavrin(play("--input " + tour + " --run-for 274560 --dump-state " + dump.string())), 0);
   const std::string json = readText(dump);
   EXPECT_NE(json.find("\"current\": \"main\""), std::string::npos) << json.substr(0, 200);
   EXPECT_NE(json.find("\"callDepth\": 0"), std::string::npos);
@@ -102,6 +102,21 @@ TEST_F(DemoRun, RunsToTheEndOfItsScriptAndDumpsState) {
   EXPECT_NE(json.find("\"framesShown\": 75,"), std::string::npos);
   EXPECT_NE(json.find("\"lastEnd\": \"end\""), std::string::npos);
   EXPECT_NE(json.find("\"file\": \"staff\""), std::string::npos);
+}
+
+// The dialogs replay: a refused half-width surname, then 朝霧 澪; the settings it changes are in the file.
+TEST_F(DemoRun, TheDialogsReplayNamesTheHeroAndKeepsTheSettings) {
+  const auto dump = out.path() / "d.json";
+  const std::string replay = std::string(TAVRIN_SOURCE_DIR) + "/demo/replays/dialogs.txt";
+  ASSERT_EQ(runTavrin(play("--input " + replay + " --dump-state " + dump.string())), 0);
+  const std::string json = readText(dump);
+  EXPECT_NE(json.find("\"strings\": [\n    \"朝霧\",\n    \"澪\","), std::string::npos) << json.substr(json.find("strings"), 80);
+  EXPECT_NE(json.find("\"PlayerName\": \"朝霧\""), std::string::npos);
+  EXPECT_NE(json.find("ようこそ、朝霧澪さん。"), std::string::npos);  // the greeting, in the backlog
+  const std::string ini = readText(config.path() / "settings.ini");
+  for (const char* line : {"PlayerName=朝霧\n", "PlayerName2=澪\n", "Delay=1\n", "TXWStyle=1\n"}) {
+    EXPECT_NE(ini.find(line), std::string::npos) << line;
+  }
 }
 
 TEST_F(DemoRun, TheDemoAnimationsPassTheirCheck) {

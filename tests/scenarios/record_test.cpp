@@ -45,6 +45,18 @@ TEST(Record, AHeadlessRunRecordedReplaysToTheSameState) {
   EXPECT_EQ(dumpOf(first, "replay.json"), dumpOf(second, "replay.json"));
 }
 
+// The dump without the window positions: a headless run lists every place the window was put at, a real
+// window none.
+std::string withoutWindowPositions(std::string dump) {
+  const std::string key = "\"positions\": [";
+  const size_t start = dump.find(key);
+  if (start == std::string::npos) return dump;
+  const bool empty = dump.compare(start + key.size(), 1, "]") == 0;
+  const size_t end = empty ? start + key.size() + 1 : dump.find("\n    ]", start) + 6;
+  dump.erase(start, end - start);
+  return dump;
+}
+
 TEST(Record, ARealWindowSessionReplaysHeadlessToTheSameState) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "xvfb-run or xdotool is not installed";
@@ -59,7 +71,7 @@ TEST(Record, ARealWindowSessionReplaysHeadlessToTheSameState) {
   const std::string recording = fixtures::fileText(window.path() / "rec.txt");
   EXPECT_NE(recording.find("keydown Enter"), std::string::npos) << recording;
   replay(window.path() / "rec.txt", headless);
-  EXPECT_EQ(dumpOf(window, "window.json"), dumpOf(headless, "replay.json"));
+  EXPECT_EQ(withoutWindowPositions(dumpOf(window, "window.json")), withoutWindowPositions(dumpOf(headless, "replay.json")));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "graphics/png_io.h"
 #include "persist/atomic_file.h"
 #include "support/archive_builder.h"
+#include "support/game_builder.h"
 
 namespace tavrin {
 namespace {
@@ -152,6 +153,58 @@ TEST(Window, EscapeAnswersTheCloseQuestionWithCancel) {
   const auto closed = std::find(first, open.end(), false);
   ASSERT_NE(closed, open.end()) << "Escape did not close the question";
   EXPECT_EQ(std::find(closed, open.end(), true), open.end());
+}
+
+// How much of the rectangle is the dialogs' light face and how much dark text or frames (per mille).
+struct Shares {
+  int light = 0, dark = 0;
+};
+Shares sharesIn(const graphics::Surface& shot, int x0, int y0, int x1, int y1) {
+  int light = 0, dark = 0, all = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x, ++all) {
+      const uint8_t* p = shot.row(y) + x * 3;
+      light += p[0] > 220 && p[1] > 220 && p[2] > 220 ? 1 : 0;
+      dark += p[0] < 90 && p[1] < 90 && p[2] < 90 ? 1 : 0;
+    }
+  }
+  return {1000 * light / all, 1000 * dark / all};
+}
+
+// The window of a one-line game, photographed at `shotAt` ms; `during` runs beside it (xdotool clicks).
+graphics::Surface photograph(const std::string& script, const std::string& during, int shotAt) {
+  fixtures::ScratchDir game, out;
+  fixtures::writeScriptArchive(game.path(), "zr_data.qar", {{"main", script}});
+  const auto window = out.path() / "window.png";
+  const std::string play = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + std::string(TAVRIN_BINARY) + " play " +
+                           game.path().string() + " --config-dir " + out.path().string() + " --run-for " +
+                           std::to_string(shotAt + 400) + " --window-screenshot " + std::to_string(shotAt) + ":" +
+                           window.string() + " 2>/dev/null";
+  const std::string command =
+      "xvfb-run -a -s '-screen 0 1024x768x24' sh -c \"" + play + " & P=\\$!; " + during + " wait \\$P\" >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return readPicture(window);
+}
+
+// The dialogs centred over the window: their light face with dark captions where the dialog lies.
+TEST(Window, ShowsTheNameEntryAndTheSettingsDialog) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const graphics::Surface names = photograph("*setname\n", "", 4000);
+  ASSERT_EQ(names.height, 624);
+  const Shares n = sharesIn(names, 300, 280, 500, 360);  // inside the 237 × 101 client area
+  EXPECT_GT(n.light, 500);
+  EXPECT_GT(n.dark, 20);
+  EXPECT_EQ(sharesIn(names, 0, 100, 200, 200).light, 0);  // the picture beside it is the game's (black)
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  // "設定" is the fourth button of the bar; the click waits until the window is shown and drawn.
+  const graphics::Surface settings = photograph(
+      "テキスト\n\\\n",
+      "W=\\$(xdotool search --sync --onlyvisible --name . | head -1); sleep 1; "
+      "xdotool mousemove --window \\$W 232 12; sleep 0.3; xdotool click 1;",
+      6000);
+  const Shares s = sharesIn(settings, 180, 170, 620, 470);  // inside the 471 × 323 client area
+  EXPECT_GT(s.light, 500);
+  EXPECT_GT(s.dark, 20);
 }
 
 }  // namespace

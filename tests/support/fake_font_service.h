@@ -46,6 +46,9 @@ class FakeFontService final : public platform::FontService {
   // square's first level so that different codes give different cells.
   static FakeGlyph generatedGlyph(uint32_t code, int pixelHeight, int ascent);
 
+  std::vector<std::string> families;  // what installedFamilies reports
+
+  std::vector<std::string> installedFamilies() override { return families; }
   platform::FontId openFont(std::string_view faceName, int pixelHeight, bool bold) override;
   std::string familyName(platform::FontId font) const override;
   platform::FontMetrics metrics(platform::FontId font) override;

@@ -174,6 +174,25 @@ std::optional<FaceMatch> FaceMatcher::match(std::string_view faceName, bool bold
   return impl_->anyFace(bold);
 }
 
+std::vector<std::string> FaceMatcher::families() {
+  std::vector<std::string> out;
+  if (!impl_->config) return out;
+  FcPattern* p = FcPatternCreate();
+  FcPatternAddBool(p, FC_OUTLINE, FcTrue);
+  FcObjectSet* wanted = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(impl_->config, p, wanted);
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcChar8* name = nullptr;
+    for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+      out.emplace_back(reinterpret_cast<const char*>(name));
+    }
+  }
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(wanted);
+  FcPatternDestroy(p);
+  return out;
+}
+
 std::optional<FaceMatch> FaceMatcher::matchCharacter(char32_t unicode, bool bold) {
   if (!impl_->config || unicode == 0) return std::nullopt;
   return impl_->anyFace(bold, unicode);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrin::platform {
 
@@ -33,6 +34,8 @@ class FaceMatcher {
   // An outline face that has the character `unicode`, for text in a face that lacks it (simplified
   // Chinese in a Japanese face, say). nullopt when no installed face has it.
   std::optional<FaceMatch> matchCharacter(char32_t unicode, bool bold);
+  // Every family name of every installed outline face, in fontconfig's order.
+  std::vector<std::string> families();
 
  private:
   struct Impl;

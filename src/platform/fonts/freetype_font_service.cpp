@@ -139,6 +139,7 @@ class FreeTypeFontService final : public FontService {
   }
 
   FontId openFont(std::string_view faceName, int pixelHeight, bool bold) override;
+  std::vector<std::string> installedFamilies() override { return matcher_.families(); }
   std::string familyName(FontId font) const override { return valid(font) ? fonts_[font].family : std::string(); }
   FontMetrics metrics(FontId font) override { return valid(font) ? fonts_[font].metrics : FontMetrics{}; }
   bool glyphOutline(FontId font, uint32_t code, GlyphOutline& out) override;

@@ -45,7 +45,7 @@ void HeadlessHost::pumpEvents() {
   // Like a window system's timer message, a late timer fires once, not once per period missed.
   bool timerFired = false;
   while (true) {
-    bool eventDue = !pending_.empty() && pending_.front().time <= now_;
+    bool eventDue = !pending_.empty() && pending_.front().time <= now_ && !heldByDialog();
     bool timerDue = !timerFired && nextTimer_ <= now_;
     if (!eventDue && !timerDue) break;
     if (timerDue && (!eventDue || nextTimer_ <= pending_.front().time)) {
@@ -60,7 +60,16 @@ void HeadlessHost::pumpEvents() {
   }
 }
 
+bool HeadlessHost::heldByDialog() const {
+  if (pending_.empty() || pending_.front().type != ReplayEvent::Type::Dialog) return false;
+  const std::string& name = pending_.front().dialog.dialog;
+  return std::none_of(dialogs_.begin(), dialogs_.end(), [&](const DialogView& d) { return d.name == name; });
+}
+
+// Input held by a dialog that is not open counts as none: when the game waits for the player, nothing
+// else will open it.
 bool HeadlessHost::hasPendingInput() const {
+  if (heldByDialog()) return false;
   for (const ReplayEvent& e : pending_) {
     if (e.type != ReplayEvent::Type::Answer) return true;
   }
@@ -83,6 +92,7 @@ void HeadlessHost::deliver(const ReplayEvent& e) {
     case Type::KeyUp: sink_->onKeyUp(e.key); break;
     case Type::Close: sink_->onCloseRequest(); break;
     case Type::Menu: sink_->onMenuCommand(e.menu, e.menuValue); break;
+    case Type::Dialog: sink_->onDialogInput(e.dialog); break;
     case Type::Answer: break;
   }
 }
@@ -116,8 +126,19 @@ bool HeadlessHost::askOkCancel(const std::string& text, const std::string& capti
 }
 
 bool HeadlessHost::setDisplayMode(DisplayMode mode) {
+  if (mode == displayMode_) return true;
+  if (displayMode_ == DisplayMode::Window) {
+    savedPosition_ = windowPositions_.empty() ? std::pair{0, 0} : windowPositions_.back();
+  }
+  windowPositions_.push_back(mode == DisplayMode::Window ? savedPosition_ : std::pair{0, 0});
   displayMode_ = mode;
   return true;
+}
+
+std::vector<ScreenPoint> HeadlessHost::windowPositionsSet() const {
+  std::vector<ScreenPoint> out;
+  for (const auto& [x, y] : windowPositions_) out.push_back({x, y});
+  return out;
 }
 
 ScreenPoint HeadlessHost::pictureOrigin() {

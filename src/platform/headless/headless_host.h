@@ -34,7 +34,14 @@ class HeadlessHost final : public Host, public AudioTap, public ScriptedInput {
   void setWindowPosition(int x, int y) override { windowPositions_.push_back({x, y}); }
   void setMenuBar(const MenuBarView& menu) override { menuBar_ = menu; }
   void openPopupMenu() override { ++popupMenuOpenings_; }
+  // Leaving window mode puts the window at the screen's corner, coming back puts it where it was; both
+  // count as window positions.
   bool setDisplayMode(DisplayMode mode) override;
+  DisplayMode displayMode() const override { return displayMode_; }
+  std::vector<ScreenPoint> windowPositionsSet() const override;
+  // A replay's dialog event waits until the dialog it names is open.
+  void showDialogs(const std::vector<DialogView>& dialogs) override { dialogs_ = dialogs; }
+  const std::vector<DialogView>& dialogs() const { return dialogs_; }
   // The picture lies below the 24-pixel menu band of a window at its last position, or at the
   // screen's corner in the other modes.
   ScreenPoint pictureOrigin() override;
@@ -65,12 +72,13 @@ class HeadlessHost final : public Host, public AudioTap, public ScriptedInput {
   bool hasPendingInput() const override;
   const MenuBarView& menuBar() const { return menuBar_; }
   int popupMenuOpenings() const { return popupMenuOpenings_; }
-  DisplayMode displayMode() const { return displayMode_; }
   // Where each warp put the pointer, in picture coordinates.
   const std::vector<std::pair<int, int>>& pointerWarps() const { return pointerWarps_; }
 
  private:
   void deliver(const ReplayEvent& event);
+  // The first pending event is input to a dialog that is not open: it and every later event wait.
+  bool heldByDialog() const;
   void renderAudioUntil(uint32_t now);
   bool takeAnswer();
 
@@ -87,6 +95,8 @@ class HeadlessHost final : public Host, public AudioTap, public ScriptedInput {
   MenuBarView menuBar_;
   int popupMenuOpenings_ = 0;
   DisplayMode displayMode_ = DisplayMode::Window;
+  std::pair<int, int> savedPosition_;  // the window's place before it left window mode
+  std::vector<DialogView> dialogs_;
   std::vector<std::pair<int, int>> pointerWarps_;
   AudioRender audio_;
   int audioRate_ = 0;

@@ -45,6 +45,9 @@ class RecordingHost final : public Host, private EventSink {
   void setMenuBar(const MenuBarView& menu) override { inner_->setMenuBar(menu); }
   void openPopupMenu() override { inner_->openPopupMenu(); }
   bool setDisplayMode(DisplayMode mode) override { return inner_->setDisplayMode(mode); }
+  DisplayMode displayMode() const override { return inner_->displayMode(); }
+  std::vector<ScreenPoint> windowPositionsSet() const override { return inner_->windowPositionsSet(); }
+  void showDialogs(const std::vector<DialogView>& dialogs) override { inner_->showDialogs(dialogs); }
   ScreenPoint pictureOrigin() override { return inner_->pictureOrigin(); }
   void warpPointer(ScreenPoint origin, int x, int y) override;
   ScreenSize screenSize() override { return inner_->screenSize(); }
@@ -73,6 +76,7 @@ class RecordingHost final : public Host, private EventSink {
   void onTimer() override;
   void onRepaint() override;
   void onMenuCommand(MenuCommand command, int value) override;
+  void onDialogInput(const DialogInput& input) override;
 
   void write(uint32_t time, const std::string& event);
   void write(const std::string& event) { write(now_, event); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <iterator>
 #include <sstream>
 
@@ -34,6 +35,7 @@ std::optional<MouseButton> buttonFromName(const std::string& name) {
 // the list the line's events go to.
 struct Line {
   const std::vector<std::string>& args;
+  std::string_view text;  // the line after its time, for events whose last argument is free text
   ReplayEvent event;
   std::vector<ReplayEvent>& out;
   void push(Type type) {
@@ -110,23 +112,44 @@ std::string parseAnswer(Line& l) {
   return "";
 }
 
+// The text after the first `count` words of `text`, without the blanks around it.
+std::string_view afterWords(std::string_view text, size_t count) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  size_t i = 0;
+  for (size_t w = 0; w < count; ++w) {
+    while (i < text.size() && blank(text[i])) ++i;
+    while (i < text.size() && !blank(text[i])) ++i;
+  }
+  while (i < text.size() && blank(text[i])) ++i;
+  size_t end = text.size();
+  while (end > i && blank(text[end - 1])) --end;
+  return text.substr(i, end - i);
+}
+
+std::string parseDialog(Line& l) {
+  l.event.dialog = {l.args[1], l.args[2], std::string(afterWords(l.text, 3))};
+  l.push(Type::Dialog);
+  return "";
+}
+
 // Every event a replay line may name. A new event is one row and one parser.
 constexpr EventForm kEventForms[] = {
     {"move", 2, 2, parsePointer},   {"click", 2, 2, parsePointer}, {"rclick", 2, 2, parsePointer},
     {"mclick", 2, 2, parsePointer}, {"down", 3, 3, parseButton},   {"up", 3, 3, parseButton},
     {"key", 1, 1, parseKey},        {"keydown", 1, 2, parseKey},   {"keyup", 1, 1, parseKey},
     {"wheel", 1, 1, parseWheel},    {"menu", 1, 2, parseMenu},     {"close", 0, 0, parseClose},
-    {"answer", 1, 1, parseAnswer},
+    {"answer", 1, 1, parseAnswer},  {"dialog", 2, SIZE_MAX, parseDialog},
 };
 
 // Parses one line's event after its time into `out`; returns an error text or "".
-std::string parseEvent(const std::vector<std::string>& args, ReplayEvent base, std::vector<ReplayEvent>& out) {
+std::string parseEvent(const std::vector<std::string>& args, std::string_view text, ReplayEvent base,
+                       std::vector<ReplayEvent>& out) {
   const std::string& name = args[0];
   for (const EventForm& form : kEventForms) {
     if (form.name != name) continue;
     size_t argc = args.size() - 1;
     if (argc < form.minArgs || argc > form.maxArgs) break;
-    Line line{args, base, out};
+    Line line{args, text, base, out};
     return form.parse(line);
   }
   return "cannot read event '" + name + "' with these arguments";
@@ -194,7 +217,7 @@ ReplayParse parseReplay(std::string_view text) {
     if (w.size() < 2 || !number(w[0], base.time)) {
       error = "expected 'MS EVENT ARGS'";
     } else {
-      error = parseEvent(std::vector<std::string>(w.begin() + 1, w.end()), base, result.events);
+      error = parseEvent(std::vector<std::string>(w.begin() + 1, w.end()), afterWords(line, 1), base, result.events);
     }
     if (!error.empty()) {
       result.error = "line " + std::to_string(lineNumber) + ": " + error;

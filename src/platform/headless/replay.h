@@ -12,7 +12,7 @@
 namespace tavrin::platform {
 
 struct ReplayEvent {
-  enum class Type { Move, Down, Up, Wheel, KeyDown, KeyUp, Close, Answer, Menu };
+  enum class Type { Move, Down, Up, Wheel, KeyDown, KeyUp, Close, Answer, Menu, Dialog };
   uint32_t time = 0;
   Type type = Type::Move;
   MouseButton button = MouseButton::Left;
@@ -22,6 +22,7 @@ struct ReplayEvent {
   bool answerYes = true;
   MenuCommand menu = MenuCommand::SpeedButton1;
   int menuValue = 0;  // the slider position for TrackBar1
+  DialogInput dialog;  // for Dialog: it waits until the dialog it names is open
 };
 
 struct ReplayParse {
@@ -30,6 +31,7 @@ struct ReplayParse {
 };
 
 // Expands the shorthand events: click = move, down, up; rclick and mclick likewise; key = keydown, keyup.
+// "dialog NAME CONTROL [VALUE]": VALUE is the rest of the line (UTF-8, a '#' still starts a comment).
 ReplayParse parseReplay(std::string_view text);
 
 // Key names: Enter, Escape, Space, Backspace, Tab, Up, Down, Left, Right, PageUp, PageDown, Home, End,

@@ -88,6 +88,17 @@ void ImGuiView::openDialog(const std::string& text, const std::string& caption, 
   noteGlyphs(text + caption + "OK" + kCancelCaption);
 }
 
+void ImGuiView::setDialogs(const std::vector<DialogView>& views) {
+  dialogs_.setDialogs(views);
+  noteGlyphs(dialogs_.texts());
+}
+
+bool ImGuiView::dialogTyping() const { return !dialogs_.empty() && ImGui::GetIO().WantTextInput; }
+
+bool ImGuiView::dialogsTakePointer() const {
+  return !dialogs_.empty() && (dialogs_.modalOpen() || ImGui::GetIO().WantCaptureMouse);
+}
+
 std::optional<bool> ImGuiView::takeDialogAnswer() {
   std::optional<bool> answer = dialog_.answer;
   if (answer) dialog_ = {};
@@ -145,7 +156,7 @@ bool ImGuiView::addFacesForMissingGlyphs() {
 }
 
 void ImGuiView::drawFrame(const WindowLayout& layout, bool barShown, unsigned pictureTexture,
-                          std::vector<ChosenMenuCommand>& chosen) {
+                          std::vector<ChosenMenuCommand>& chosen, std::vector<DialogInput>& dialogInputs) {
   rebuildFontsIfNeeded(layout.scale);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -153,8 +164,15 @@ void ImGuiView::drawFrame(const WindowLayout& layout, bool barShown, unsigned pi
   const LayoutRect& p = layout.picture;
   ImGui::GetBackgroundDrawList()->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(pictureTexture)),
                                            ImVec2(p.x, p.y), ImVec2(p.x + p.w, p.y + p.h));
+  // A modal dialog keeps the bar from taking clicks.
+  ImGui::BeginDisabled(dialogs_.modalOpen());
   if (barShown || popupMenuOpen()) drawBar(layout, chosen);
+  ImGui::EndDisabled();
   drawPopup(layout, chosen);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const size_t before = dialogInputs.size();
+  dialogs_.draw(layout, display.x, display.y, 1.0f / kFontPoints, dialogInputs);
+  if (dialogInputs.size() != before) noteGlyphs(dialogs_.texts());  // characters typed into a box
   drawDialog(layout);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -13,6 +13,7 @@
 
 #include "platform/fonts/face_matcher.h"
 #include "platform/host.h"
+#include "platform/sdl/imgui_dialogs.h"
 #include "platform/sdl/layout.h"
 
 namespace tavrin::platform {
@@ -40,10 +41,17 @@ class ImGuiView {
   std::optional<bool> takeDialogAnswer();
   bool dialogOpen() const { return dialog_.open; }
 
+  // The engine's dialogs, drawn from the next frame on.
+  void setDialogs(const std::vector<DialogView>& views);
+  // A dialog's edit box has the keyboard: its caret blinks, so frames keep coming.
+  bool dialogTyping() const;
+  // The pointer belongs to the dialogs: a modal one is open, or the pointer is over one.
+  bool dialogsTakePointer() const;
+
   // Draws one frame into the current framebuffer: the picture texture, the bar when `barShown`, the
   // pop-up menu and the dialog. Menu choices made in it are appended to `chosen`.
   void drawFrame(const WindowLayout& layout, bool barShown, unsigned pictureTexture,
-                 std::vector<ChosenMenuCommand>& chosen);
+                 std::vector<ChosenMenuCommand>& chosen, std::vector<DialogInput>& dialogInputs);
 
  private:
   struct Dialog {
@@ -67,6 +75,7 @@ class ImGuiView {
   bool popupRequested_ = false;
   bool popupOpen_ = false;
   Dialog dialog_;
+  ImGuiDialogs dialogs_;
   std::set<char32_t> glyphs_;
   bool glyphsChanged_ = true;
   int fontPixels_ = 0;

@@ -127,6 +127,7 @@ struct SdlHost::Impl {
   uint32_t lastFrame = 0;
   int drawableW = 0, drawableH = 0;
   std::vector<ChosenMenuCommand> chosen;
+  std::vector<DialogInput> dialogInputs;  // changes made in the engine's dialogs, sent after the frame
 
   void release() {
     view.reset();
@@ -168,7 +169,7 @@ struct SdlHost::Impl {
 
   // Pointer events over the shown bar or while the pop-up menu is open belong to the menu.
   bool menuTakesPointer(int wx, int wy) const {
-    if (view->popupMenuOpen() || view->dialogOpen()) return true;
+    if (view->popupMenuOpen() || view->dialogOpen() || view->dialogsTakePointer()) return true;
     return barShown() && layout().bar.contains(static_cast<float>(wx), static_cast<float>(wy));
   }
 
@@ -251,7 +252,7 @@ struct SdlHost::Impl {
   }
 
   // A frame is due for the menu bar (a hover, a press, an open pop-up) or the window (an expose, a resize).
-  bool barWantsFrame() const { return settleFrames > 0 || view->popupMenuOpen(); }
+  bool barWantsFrame() const { return settleFrames > 0 || view->popupMenuOpen() || view->dialogTyping(); }
 
   // A window manager applies a full-screen or borderless request some time after SDL has reported it done,
   // with no event: outside window mode the real size is watched.
@@ -355,6 +356,9 @@ void SdlHost::pumpEvents() {
   for (const ChosenMenuCommand& c : std::exchange(impl_->chosen, {})) {
     if (sink_) sink_->onMenuCommand(c.command, c.value);
   }
+  for (const DialogInput& input : std::exchange(impl_->dialogInputs, {})) {
+    if (sink_) sink_->onDialogInput(input);
+  }
   clockAdvanced(ticks());
   fireTimerIfDue();
 }
@@ -448,7 +452,7 @@ void SdlHost::drawFrame() {
   glViewport(0, 0, w, h);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  impl_->view->drawFrame(impl_->layout(), impl_->barShown(), impl_->texture, impl_->chosen);
+  impl_->view->drawFrame(impl_->layout(), impl_->barShown(), impl_->texture, impl_->chosen, impl_->dialogInputs);
   impl_->dirtyTop = impl_->dirtyBottom = 0;
   if (!screenshots_.empty()) {
     graphics::Surface shot(w, h);
@@ -482,6 +486,7 @@ bool SdlHost::runDialog(const std::string& text, const std::string& caption, boo
     if (shutdownSignal() != 0 || stopRequested()) return false;  // the run is ending: the box answers Cancel
     drawFrame();
     impl_->chosen.clear();
+    impl_->dialogInputs.clear();
     if (auto answer = impl_->view->takeDialogAnswer()) return *answer;
     clockAdvanced(ticks());
     fireTimerIfDue();
@@ -550,6 +555,13 @@ bool SdlHost::setDisplayMode(DisplayMode mode) {
   impl_->settleFrames = kSettleFrames;
   present();
   return true;
+}
+
+DisplayMode SdlHost::displayMode() const { return impl_->mode; }
+
+void SdlHost::showDialogs(const std::vector<DialogView>& dialogs) {
+  impl_->view->setDialogs(dialogs);
+  impl_->settleFrames = kSettleFrames;
 }
 
 ScreenPoint SdlHost::pictureOrigin() {

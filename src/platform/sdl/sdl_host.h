@@ -51,6 +51,8 @@ class SdlHost final : public Host, public WindowCapture {
   void setMenuBar(const MenuBarView& menu) override;
   void openPopupMenu() override;
   bool setDisplayMode(DisplayMode mode) override;
+  DisplayMode displayMode() const override;
+  void showDialogs(const std::vector<DialogView>& dialogs) override;
   ScreenPoint pictureOrigin() override;
   void warpPointer(ScreenPoint origin, int x, int y) override;
   ScreenSize screenSize() override;
