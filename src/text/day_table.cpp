@@ -1,6 +1,6 @@
 #include "text/day_table.h"
 
-#include "script/command_table.h"
+#include "script/command_args.h"
 #include "text/scrolling_screens.h"
 
 namespace tavrin::text {
@@ -10,12 +10,9 @@ DayTable readDayTable(std::string_view data) {
   for (std::string_view line : dataScriptLines(data)) {
     if (line == ":END" || table.size() == kMaxDayLines) break;
     if (line.empty()) continue;
+    const std::vector<std::string_view> fields = script::splitCommas(line);
     DayRow row{};
-    for (int32_t& card : row) {
-      const size_t comma = line.find(',');
-      card = script::parseDecimal(line.substr(0, comma));
-      line = comma == std::string_view::npos ? std::string_view{} : line.substr(comma + 1);
-    }
+    for (size_t i = 0; i < row.size(); ++i) row[i] = script::decimalAt(fields, i);
     table.push_back(row);
   }
   return table;

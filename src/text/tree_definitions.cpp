@@ -2,26 +2,19 @@
 
 #include <algorithm>
 
-#include "script/command_table.h"
+#include "script/command_args.h"
 #include "text/scrolling_screens.h"
 
 namespace tavrin::text {
 namespace {
 
-std::string_view nextField(std::string_view& rest) {
-  const size_t comma = rest.find(',');
-  const std::string_view field = rest.substr(0, comma);
-  rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-  return field;
-}
-
 void addEntry(TreeDefinition& tree, std::string_view line) {
   const size_t blanks = std::min(line.find_first_not_of(" \t"), line.size());
-  std::string_view rest = line.substr(blanks);
+  const std::vector<std::string_view> fields = script::splitCommas(line.substr(blanks));
   tree.entryDepths.push_back(static_cast<int32_t>(std::min<size_t>(blanks, kMaxTreeDepth)));
-  tree.entryTexts.emplace_back(nextField(rest));
-  tree.entryBits.push_back(script::parseDecimal(nextField(rest)));
-  tree.entryTargets.emplace_back(nextField(rest));
+  tree.entryTexts.emplace_back(fields[0]);
+  tree.entryBits.push_back(script::decimalAt(fields, 1));
+  tree.entryTargets.emplace_back(fields.size() > 2 ? fields[2] : std::string_view{});
 }
 
 }  // namespace
