@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libx11-dev libimgui-dev libgl-dev libpng-dev libjpeg-dev xvfb xauth
   evilwm xdotool
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho fonts-wqy-microhei
-  libsndfile1-dev espeak-ng ccache xdotool
+  libsndfile1-dev espeak-ng ccache
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
 )
 
