@@ -161,7 +161,7 @@ TEST(Lint, TheTownMapAndTheSelectionTreeNeedTheirScriptsAndPictures) {
   ScratchDir dir;
   writeNamesArchive(dir, "zr_gra.qar",
                     {"sys_map", "sys_mapparts", "sys_hkds", "A5000", "sys_mtrx_light", "sys_mtrx", "sys_mtrx_m",
-                     "sys_mtrx_face", "sys_mtrx_ret"});
+                     "sys_mtrx_face", "sys_mtrx_ret", "sys_qbtn"});
   std::string days;
   for (int d = 0; d < 17; ++d) days += "1,2,3,4,5\n";
   const std::vector<fixtures::ScriptSource> places{
