@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 #include "persist/atomic_file.h"
+#include "platform/files/file_io.h"
 #include "base/byte_order.h"
 #include "base/encoding.h"
 
@@ -92,12 +92,13 @@ RecollectionParse parseRecollectionFile(std::span<const uint8_t> bytes) {
   return result;
 }
 
+// Opened without blocking and only as a regular file: a FIFO or a device named like a save is refused at
+// once instead of stalling the slot list or a load.
 std::optional<std::vector<uint8_t>> readFilePrefix(const std::filesystem::path& path, size_t maxBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes(maxBytes);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(maxBytes));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  const std::optional<platform::ReadOnlyFile> file = platform::ReadOnlyFile::open(path);
+  if (!file) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(file->size(), maxBytes)));
+  if (!file->readAt(0, bytes)) return std::nullopt;
   return bytes;
 }
 

@@ -1,6 +1,7 @@
 #include "persist/global_data.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -83,6 +84,19 @@ TEST(GlobalData, AnUpdateCreatesMergesAndRewritesEveryFile) {
   Progress fresh;
   mergeGlobalFile(g.file("save0.dat"), fresh.view());
   EXPECT_TRUE(fresh.e.get(999) && fresh.readMarks.get(5));
+}
+
+// A FIFO named like a save is refused at once (a blocking open would wait for a writer for ever).
+TEST(GlobalData, APrefixReadRefusesWhatIsNoRegularFileWithoutWaiting) {
+  fixtures::ScratchDir dir;
+  const auto fifo = dir.path() / "save01.dat";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(readFilePrefix(fifo, 64));
+  EXPECT_FALSE(readFilePrefix(dir.path(), 64));
+  EXPECT_FALSE(readFilePrefix(dir.path() / "missing.dat", 64));
+  const auto file = dir.write("save02.dat", fixtures::bytesOf("abcdef"));
+  EXPECT_EQ(readFilePrefix(file, 4), fixtures::bytesOf("abcd"));
+  EXPECT_EQ(readFilePrefix(file, 64), fixtures::bytesOf("abcdef"));
 }
 
 TEST(GlobalData, ALongerFileIsReadTo10880Bytes) {
