@@ -10,6 +10,7 @@
 
 #include "graphics/transitions.h"
 #include "platform/headless/headless_host.h"
+#include "support/quiet_sink.h"
 
 namespace tavrin::graphics {
 namespace {
@@ -65,7 +66,7 @@ uint64_t hashFrame(const Surface& s, uint64_t h) {
 
 // Runs effects as the engine does, with a click from the replay setting the skip request. A slow machine is
 // imitated by `stepCost`: each step's drawing takes that many ms of virtual time.
-class Rig : platform::EventSink {
+class Rig : fixtures::QuietSink {
  public:
   explicit Rig(uint32_t clickAt = 0, uint32_t stepCost = 0) : host(events(clickAt, stepCost)), stepCost_(stepCost) {
     host.setEventSink(this);
@@ -129,14 +130,6 @@ class Rig : platform::EventSink {
   }
   void onMouseMove(int, int) override { spend(); }
   void onMouseDown(platform::MouseButton, int, int) override { skipRequest = 1; }
-  void onMouseUp(platform::MouseButton, int, int) override {}
-  void onWheel(int) override {}
-  void onKeyDown(const platform::KeyEvent&) override {}
-  void onKeyUp(const platform::KeyEvent&) override {}
-  void onCloseRequest() override {}
-  void onTimer() override {}
-  void onRepaint() override {}
-  void onMenuCommand(platform::MenuCommand, int) override {}
 
   uint32_t stepCost_ = 0;
   bool spending_ = false;
