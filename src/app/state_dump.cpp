@@ -331,6 +331,32 @@ void writeDialog(JsonWriter& json, const shell::Engine& engine) {
   json.endObject();
 }
 
+// The debug panel's watch list and the variable editor (closed and empty without --debug).
+void writeDebug(JsonWriter& json, const shell::Engine& engine) {
+  const tools::DebugPanel* panel = engine.debugTools.panel();
+  json.key("debug").beginObject();
+  json.key("enabled").value(engine.debugTools.enabled());
+  json.key("watch").beginArray();
+  for (const tools::WatchItem& item : panel ? panel->watch() : std::vector<tools::WatchItem>{}) {
+    json.beginObject().key("name").value(item.name).key("value").value(item.value).endObject();
+  }
+  json.endArray();
+  json.key("watcher").value(panel && panel->watcherEnabled());
+  json.endObject();
+  const tools::FlagEditor* editor = engine.debugTools.flagEditor();
+  static constexpr const char* kViews[] = {"F", "V", "S", "E", "T"};
+  const tools::EditorState state = editor ? editor->state() : tools::EditorState{};
+  json.key("flagEditor").beginObject();
+  json.key("open").value(editor != nullptr);
+  json.key("view").value(kViews[static_cast<int>(state.view)]);
+  json.key("pageBase").value(static_cast<int64_t>(state.pageBase));
+  json.key("picked").value(static_cast<int64_t>(state.picked));
+  json.key("editEnabled").value(editor && editor->editEnabled());
+  json.key("edit").value(editor ? editor->editText() : std::string());
+  writeStrings(json, "rows", editor ? editor->rows() : std::vector<std::string>{});
+  json.endObject();
+}
+
 const char* displayModeName(platform::DisplayMode mode) {
   switch (mode) {
     case platform::DisplayMode::Window: return "window";
@@ -389,6 +415,7 @@ std::string dumpState(const shell::Engine& engine) {
   writeBacklogPage(json, engine);
   writeMapAndTree(json, engine);
   writeDialog(json, engine);
+  writeDebug(json, engine);
   writeWindow(json, engine);
   json.key("quitRequested").value(engine.shell.quitRequested);
   json.key("interpreterRunning").value(engine.shell.interpreterRunning);

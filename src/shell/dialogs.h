@@ -27,6 +27,10 @@ class Dialogs {
   bool modalOpen() const { return modal() != nullptr; }
   // The modal dialog open, or nullptr.
   const tools::Dialog* modal() const;
+  // The open dialog NAME, or nullptr.
+  tools::Dialog* find(std::string_view name) const;
+  // Shows the dialogs again after the engine changed what they show.
+  void refresh() { publish(); }
 
  private:
   struct Open {

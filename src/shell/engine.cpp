@@ -51,6 +51,7 @@ void Engine::formCreate() {
   }
   initialiseEngine();
   host.setTitle(text::sjisToUtf8(kApplicationTitle));
+  if (options.debug) debugTools.open();
 }
 
 void Engine::initialiseEngine() {
@@ -231,6 +232,7 @@ bool Engine::idleUntilInput() const {
 void Engine::timerTick() {
   ++shell.timerCount;
   music.musicTick();
+  debugTools.timer();
   if (--shell.cdCheckCountdown < 0) {
     shell.cdCheckCountdown = 10;
     music.cdLoopCheck(game.vars.s(5));

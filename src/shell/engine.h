@@ -33,6 +33,7 @@
 #include "script/script_store.h"
 #include "script/variables.h"
 #include "shell/backlog_layer.h"
+#include "shell/debug_tools.h"
 #include "shell/dialogs.h"
 #include "shell/game_snapshot.h"
 #include "shell/map_navigation.h"
@@ -128,6 +129,7 @@ struct EngineOptions {
   std::filesystem::path saveDir;  // the save directory; empty for gameDir
   // The directory for temporary files, ending in '/' (src/app resolves it from TEMP, TMP or TMPDIR).
   std::string tempDir = "/tmp/";
+  bool debug = false;  // offer the debug panel
 };
 
 class Engine;
@@ -330,6 +332,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
   std::string_view loadDataScript(std::string_view name);
   Dialogs dialogs{host};
+  DebugTools debugTools{*this};  // only with EngineOptions::debug
 
  private:
   persist::StartupGeometry startupGeometry();

@@ -39,7 +39,8 @@ std::vector<std::string> filterNames(const std::vector<std::string>& names, std:
   return out;
 }
 
-ScriptSelector::ScriptSelector(std::vector<std::string> names, std::string mask) {
+ScriptSelector::ScriptSelector(std::vector<std::string> names, std::string mask, Handover handover)
+    : handover_(std::move(handover)) {
   state_.names = std::move(names);
   state_.listed = state_.names;
   state_.mask = std::move(mask);
@@ -93,14 +94,16 @@ DialogOutcome ScriptSelector::input(std::string_view control, std::string_view v
   }
   if (control == "execute") {
     if (state_.selected.empty()) return DialogOutcome::Ignored;
-    chosen_ = state_.selected;
-    return DialogOutcome::Closed;
+    return close(state_.selected);
   }
-  if (control == "close") {
-    chosen_.clear();
-    return DialogOutcome::Closed;
-  }
+  if (control == "close") return close("");
   return DialogOutcome::Ignored;
+}
+
+DialogOutcome ScriptSelector::close(std::string chosen) {
+  chosen_ = std::move(chosen);
+  if (handover_) handover_(chosen_, state_.mask);
+  return DialogOutcome::Closed;
 }
 
 bool ScriptSelector::timer() {

@@ -1,6 +1,7 @@
 #pragma once
 // The script selector "ScriptSelector": the names of the game's scripts, narrowed by a mask about 0.7 s
 // after the last keystroke; the chosen name goes back to the opener. Names are UTF-8.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,11 @@ std::vector<std::string> filterNames(const std::vector<std::string>& names, std:
 
 class ScriptSelector final : public Dialog {
  public:
+  // Called as the dialog closes with the name handed over ("" for the close button) and the mask.
+  using Handover = std::function<void(const std::string& chosen, const std::string& mask)>;
+
   // `names` sorted; a mask kept from the last opening is applied at the first timer tick.
-  ScriptSelector(std::vector<std::string> names, std::string mask);
+  ScriptSelector(std::vector<std::string> names, std::string mask, Handover handover = nullptr);
 
   std::string_view name() const override { return "scriptSelector"; }
   platform::DialogView view() const override;
@@ -44,8 +48,11 @@ class ScriptSelector final : public Dialog {
   const std::string& chosen() const { return chosen_; }
 
  private:
+  DialogOutcome close(std::string chosen);
+
   SelectorState state_;
   std::string chosen_;
+  Handover handover_;
 };
 
 }  // namespace tavrin::tools

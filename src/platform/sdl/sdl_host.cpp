@@ -128,6 +128,23 @@ struct SdlHost::Impl {
   int drawableW = 0, drawableH = 0;
   std::vector<ChosenMenuCommand> chosen;
   std::vector<DialogInput> dialogInputs;  // changes made in the engine's dialogs, sent after the frame
+  int sidePanel = 0;  // picture pixels kept right of the picture for a tool panel (window mode)
+
+  // A tool panel placed beside the picture widens the window by its width (at the picture's scale).
+  void keepSidePanel(const std::vector<DialogView>& dialogs) {
+    int wanted = 0;
+    for (const DialogView& d : dialogs) {
+      if (d.placement == DialogPlacement::Beside) wanted = std::max(wanted, d.width);
+    }
+    if (wanted == sidePanel) return;
+    if (mode == DisplayMode::Window) {
+      const float scale = layout().scale;
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window, &w, &h);
+      SDL_SetWindowSize(window, w + static_cast<int>(std::lround(static_cast<float>(wanted - sidePanel) * scale)), h);
+    }
+    sidePanel = wanted;
+  }
 
   void release() {
     view.reset();
@@ -155,7 +172,7 @@ struct SdlHost::Impl {
   WindowLayout layout() const {
     int w = 0, h = 0;
     windowSize(w, h);
-    return computeLayout(w, h, options.scale, mode == DisplayMode::Window);
+    return computeLayout(w, h, options.scale, mode == DisplayMode::Window, mode == DisplayMode::Window ? sidePanel : 0);
   }
 
   bool barShown() const { return mode == DisplayMode::Window || pointerInRevealBand; }
@@ -560,6 +577,7 @@ bool SdlHost::setDisplayMode(DisplayMode mode) {
 DisplayMode SdlHost::displayMode() const { return impl_->mode; }
 
 void SdlHost::showDialogs(const std::vector<DialogView>& dialogs) {
+  impl_->keepSidePanel(dialogs);
   impl_->view->setDialogs(dialogs);
   impl_->settleFrames = kSettleFrames;
 }
