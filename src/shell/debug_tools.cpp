@@ -55,11 +55,14 @@ void DebugTools::timer() {
 }
 
 // Both script archives are read again from disk, so a script rebuilt during the run is picked up; the
-// script last loaded then starts again from its beginning.
+// script last loaded then starts again from its beginning. Done at the next game tick, outside any
+// effect that was pumping events.
 void DebugTools::replayScript() {
-  resources::reloadScriptArchives(engine_.archives, engine_.options.gameDir);
-  engine_.resetTextState();
-  engine_.loadScript(engine_.game.script.loadedScriptName, script::LoadMode::Run);
+  engine_.dialogs.defer([this] {
+    resources::reloadScriptArchives(engine_.archives, engine_.options.gameDir);
+    engine_.resetTextState();
+    engine_.loadScript(engine_.game.script.loadedScriptName, script::LoadMode::Run);
+  });
 }
 
 void DebugTools::openFlagEditor() {

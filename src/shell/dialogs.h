@@ -4,6 +4,7 @@
 // the host's event dispatch (it may pump events itself, as a display-mode change does).
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
@@ -21,6 +22,9 @@ class Dialogs {
   void input(const platform::DialogInput& input);
   // A key while a modal dialog is open: Escape goes to it. True when a modal dialog took the key.
   bool key(platform::Key key);
+  // Runs `action` at the next game tick, with what the closed dialogs left to do (a button of a dialog
+  // that stays open).
+  void defer(std::function<void()> action) { closed_.push_back(std::move(action)); }
   // Runs what the closed dialogs left to do.
   void runAfterClose();
 

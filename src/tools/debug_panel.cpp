@@ -15,7 +15,7 @@ constexpr int kWidth = 240, kHeight = 400;
 constexpr int kBankSize = 1000;
 
 std::string watchKey(size_t i) {
-  char key[16];
+  char key[32];
   std::snprintf(key, sizeof key, "Watch%02zu", i);
   return key;
 }
