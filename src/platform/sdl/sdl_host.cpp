@@ -184,10 +184,13 @@ struct SdlHost::Impl {
     y = static_cast<int>(std::floor((static_cast<float>(wy) - l.picture.y) / l.scale));
   }
 
-  // Pointer events over the shown bar or while the pop-up menu is open belong to the menu.
+  // Pointer events over the shown bar or while the pop-up menu is open belong to the menu; those over
+  // the band of a tool panel belong to the panel.
   bool menuTakesPointer(int wx, int wy) const {
     if (view->popupMenuOpen() || view->dialogOpen() || view->dialogsTakePointer()) return true;
-    return barShown() && layout().bar.contains(static_cast<float>(wx), static_cast<float>(wy));
+    const WindowLayout l = layout();
+    if (l.side.w > 0 && static_cast<float>(wx) >= l.side.x) return true;
+    return barShown() && l.bar.contains(static_cast<float>(wx), static_cast<float>(wy));
   }
 
   void createTexture() {
