@@ -18,7 +18,9 @@ enum class ControlKind {
   SpinEdit,    // a number box with up and down arrows, `value` within minimum … maximum
   ComboBox,    // a list to choose from (no typing); `text` the choice, `items` the list
   EditBox,     // a line of text: `text`
-  ListBox,     // a list with one selected line: `text` the selection, `items` the list
+  ListBox,     // a list with one selected line: `text` the selection, `items` the list; a click sends the
+               // line. With a tab-separated `caption` it is a table (the caption its header, each line's
+               // cells tab-separated) and a click sends the line's index
   Button,      // a push button
   TextGrid,    // lines of fixed-width text (`items`), white on blue, 8 × 16 pixels a character; a click
                // sends "X Y left|right|middle" (the point in the control)

@@ -31,6 +31,44 @@ DialogRect absoluteRect(const DialogView& view, const DialogControl& c) {
 
 }  // namespace
 
+// A list whose caption and lines are tab-separated columns: a table with the caption as its header.
+void ImGuiDialogs::drawColumnList(const DialogControl& c, ImVec2 size, const std::function<void(std::string)>& changed) {
+  const auto split = [](const std::string& line) {
+    std::vector<std::string> cells;
+    for (size_t start = 0;;) {
+      const size_t tab = line.find('\t', start);
+      cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      if (tab == std::string::npos) return cells;
+      start = tab + 1;
+    }
+  };
+  const std::vector<std::string> header = split(c.caption);
+  const int columns = static_cast<int>(header.size());
+  const ImGuiTableFlags flags = ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg;
+  if (!ImGui::BeginTable("##columns", columns, flags, size)) return;
+  ImGui::TableSetupScrollFreeze(0, 1);
+  for (const std::string& h : header) ImGui::TableSetupColumn(h.c_str());
+  ImGui::TableHeadersRow();
+  for (size_t i = 0; i < c.items.size(); ++i) {
+    const std::vector<std::string> cells = split(c.items[i]);
+    ImGui::TableNextRow();
+    for (int col = 0; col < columns; ++col) {
+      ImGui::TableSetColumnIndex(col);
+      const std::string cell = static_cast<size_t>(col) < cells.size() ? cells[static_cast<size_t>(col)] : "";
+      if (col > 0) {
+        ImGui::TextUnformatted(cell.c_str());
+        continue;
+      }
+      ImGui::PushID(static_cast<int>(i));
+      if (ImGui::Selectable(cell.c_str(), c.items[i] == c.text, ImGuiSelectableFlags_SpanAllColumns)) {
+        changed(std::to_string(i));
+      }
+      ImGui::PopID();
+    }
+  }
+  ImGui::EndTable();
+}
+
 // White fixed-width text on blue, one character every 8 × 16 pixels of the control (scaled); a click
 // reports the point in the control's own pixels and the button.
 void ImGuiDialogs::drawTextGrid(const DialogControl& c, ImVec2 pos, ImVec2 size,
@@ -208,6 +246,10 @@ void ImGuiDialogs::drawControl(const DialogView& view, const DialogControl& c, s
       break;
     }
     case ControlKind::ListBox:
+      if (c.caption.find('\t') != std::string::npos) {
+        drawColumnList(c, size, changed);
+        break;
+      }
       if (ImGui::BeginListBox(label.c_str(), size)) {
         for (size_t i = 0; i < c.items.size(); ++i) {
           const std::string& item = c.items[i];

@@ -34,6 +34,7 @@ class ImGuiDialogs {
   void drawDialog(const DialogView& view, const WindowLayout& layout, float width, float height, float fontScale,
                   std::vector<DialogInput>& inputs);
   void drawControl(const DialogView& view, const DialogControl& c, std::vector<DialogInput>& inputs);
+  void drawColumnList(const DialogControl& c, ImVec2 size, const std::function<void(std::string)>& changed);
   void drawTextGrid(const DialogControl& c, ImVec2 pos, ImVec2 size, const std::function<void(std::string)>& changed);
 
   std::vector<DialogView> views_;

@@ -187,10 +187,15 @@ struct SdlHost::Impl {
   // Pointer events over the shown bar or while the pop-up menu is open belong to the menu; those over
   // the band of a tool panel belong to the panel.
   bool menuTakesPointer(int wx, int wy) const {
-    if (view->popupMenuOpen() || view->dialogOpen() || view->dialogsTakePointer()) return true;
+    if (view->popupMenuOpen() || view->dialogOpen() || dialogsTakePointer(wx)) return true;
+    return barShown() && layout().bar.contains(static_cast<float>(wx), static_cast<float>(wy));
+  }
+
+  // The engine's dialogs take the pointer (and the wheel) over them, or while one is modal.
+  bool dialogsTakePointer(int wx) const {
+    if (view->dialogsTakePointer()) return true;
     const WindowLayout l = layout();
-    if (l.side.w > 0 && static_cast<float>(wx) >= l.side.x) return true;
-    return barShown() && l.bar.contains(static_cast<float>(wx), static_cast<float>(wy));
+    return l.side.w > 0 && static_cast<float>(wx) >= l.side.x;
   }
 
   void createTexture() {
@@ -404,10 +409,16 @@ void SdlHost::dispatch(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: dispatchPointer(e); break;
-    case SDL_MOUSEWHEEL: sink_->onWheel(e.wheel.y); break;
+    case SDL_MOUSEWHEEL: {
+      int wx = 0, wy = 0;
+      SDL_GetMouseState(&wx, &wy);
+      if (!impl_->dialogsTakePointer(wx)) sink_->onWheel(e.wheel.y);
+      break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (impl_->view->popupMenuOpen() && e.type == SDL_KEYDOWN) break;  // the pop-up menu takes the keys
+      if (impl_->view->dialogTyping() && e.type == SDL_KEYDOWN) break;    // so does a dialog's text box
       if (auto key = translateKey(e.key.keysym)) {
         key->repeat = e.key.repeat != 0;
         if (e.type == SDL_KEYDOWN) sink_->onKeyDown(*key);
