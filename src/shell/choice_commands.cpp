@@ -4,14 +4,13 @@
 
 #include "platform/font_service.h"
 #include "script/script_store.h"
+#include "shell/commands.h"
 #include "shell/engine.h"
 #include "base/encoding.h"
 #include "text/glyph_blend.h"
 
 namespace tavrin::shell {
 namespace {
-
-using script::StepResult;
 using text::ChoiceState;
 
 constexpr std::string_view kMapScript = "map";
@@ -60,67 +59,60 @@ void drawWindowList(const ChoiceState& c, const graphics::Surface& plate, text::
   }
 }
 
+text::ConditionTest choiceConditions(CommandEnv& env) {
+  return [&env](std::string_view condition) { return script::test(condition, env.services.expressionContext()); };
+}
+
 }  // namespace
 
-text::ConditionTest Engine::choiceConditions() {
-  return [this](std::string_view condition) { return script::test(condition, expressionContext()); };
-}
-
-StepResult Engine::commandChoice(std::string_view line) {
-  const int index = script::matchCommand(line);
-  if (index == script::kCmdSelect) return commandSelect();
-  if (index == script::kCmdClickmap) return commandClickmap(line);
-  return commandSwitch(line);
-}
-
 // Builds the list, draws it (window layout) or lets the hover draw it (novel layout), and waits.
-StepResult Engine::commandSelect() {
-  stopSkipAndAuto(false);
-  ChoiceState& c = game.choice;
-  text::buildChoiceList(c, game.script, game.script.readPos, choiceConditions(), game.vars.strings);
-  choiceSurfaces.savedScreen = surfaces.backSurface;
-  if (novelMode()) {
-    game.text.page.cursorRow = text::layoutNovelList(c, game.text.page.cursorRow);
+StepResult commandSelect(CommandEnv& env, std::string_view line) {
+  env.services.stopSkipAndAuto(false);
+  ChoiceState& c = env.game.choice;
+  text::buildChoiceList(c, env.game.script, env.game.script.readPos, choiceConditions(env), env.game.vars.strings);
+  env.choiceSurfaces.savedScreen = env.surfaces.backSurface;
+  if (env.novelMode()) {
+    env.game.text.page.cursorRow = text::layoutNovelList(c, env.game.text.page.cursorRow);
   } else {
-    const graphics::Surface& plate = choiceSurfaces.plate;
+    const graphics::Surface& plate = env.choiceSurfaces.plate;
     text::layoutWindowList(c, plate.empty() ? kFallbackPlateWidth : plate.width);
-    surfaces.spareSurface = surfaces.backSurface;
-    drawWindowList(c, plate, glyphs, surfaces.backSurface, surfaces.spareSurface);
-    graphics::copySurface(host.windowContents(), surfaces.backSurface);
-    host.present();
+    env.surfaces.spareSurface = env.surfaces.backSurface;
+    drawWindowList(c, plate, env.glyphs, env.surfaces.backSurface, env.surfaces.spareSurface);
+    graphics::copySurface(env.host.windowContents(), env.surfaces.backSurface);
+    env.host.present();
   }
   c.hovered = -1;
-  hoverAt(shell.pointerX, shell.pointerY);
-  sound.playVoice(kListShownSound, shell.skipLevel != 0);
+  env.services.hoverAt(env.shell.pointerX, env.shell.pointerY);
+  env.sound.playVoice(kListShownSound, env.shell.skipLevel != 0);
   return StepResult::EndStep;
 }
 
-StepResult Engine::commandClickmap(std::string_view line) {
+StepResult commandClickmap(CommandEnv& env, std::string_view line) {
   const std::string_view name = script::commandArgument(line, script::kCmdClickmap);
   std::vector<text::MapArea> areas;
-  if (script::loadScriptBytes(game.script, archives, kMapScript, script::LoadMode::Data) ==
+  if (script::loadScriptBytes(env.game.script, env.archives, kMapScript, script::LoadMode::Data) ==
       script::LoadResult::Loaded) {
-    const std::string_view data(reinterpret_cast<const char*>(game.script.dataBuffer.data()),
-                                static_cast<size_t>(game.script.dataSize));
+    const std::string_view data(reinterpret_cast<const char*>(env.game.script.dataBuffer.data()),
+                                static_cast<size_t>(env.game.script.dataSize));
     areas = text::parseMapSection(data, name);
   }
-  ChoiceState& c = game.choice;
-  text::buildClickMap(c, areas, game.script, game.script.readPos, choiceConditions(), game.vars.strings);
-  platform::FontService& fonts = host.fonts();
-  const platform::FontId font = fonts.openFont(glyphs.settings.fontName, text::kLabelFontHeight, false);
+  ChoiceState& c = env.game.choice;
+  text::buildClickMap(c, areas, env.game.script, env.game.script.readPos, choiceConditions(env), env.game.vars.strings);
+  platform::FontService& fonts = env.host.fonts();
+  const platform::FontId font = fonts.openFont(env.glyphs.settings.fontName, text::kLabelFontHeight, false);
   for (int i = 1; i <= c.count; ++i) {
     text::ChoiceEntry& e = c.entry(i);
     e.label = text::labelRect(e.rect, fonts.textWidth(font, e.text, text::CodePage::ShiftJis));
   }
   c.hovered = 0;
-  hoverAt(shell.pointerX, shell.pointerY);
+  env.services.hoverAt(env.shell.pointerX, env.shell.pointerY);
   return StepResult::EndStep;
 }
 
-StepResult Engine::commandSwitch(std::string_view line) {
+StepResult commandSwitch(CommandEnv& env, std::string_view line) {
   const std::string_view name = script::commandArgument(line, script::kCmdSwitch);
-  game.script.readPos = text::decideSwitch(game.script, game.script.readPos, name, choiceConditions());
-  game.script.needLine = true;
+  env.game.script.readPos = text::decideSwitch(env.game.script, env.game.script.readPos, name, choiceConditions(env));
+  env.game.script.needLine = true;
   return StepResult::EndStep;
 }
 

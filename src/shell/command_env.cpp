@@ -1,0 +1,22 @@
+#include "shell/command_env.h"
+
+#include "audio/music.h"
+#include "base/encoding.h"
+#include "graphics/scene.h"
+#include "shell/engine_state.h"
+
+namespace tavrin::shell {
+
+bool CommandEnv::novelMode() const { return game.vars.s(150) != 0; }
+
+audio::MusicNumbers CommandEnv::musicNumbers() const { return {game.vars.s(3), game.vars.s(5)}; }
+
+graphics::SceneContext CommandEnv::sceneContext() const {
+  return {surfaces, game.scene, game.vars, archives, pictureBuffers, shell.skipLevel, nullptr};
+}
+
+void CommandEnv::hookText(std::string_view sjis) const {
+  if (options.textHook) options.textHook(text::sjisToUtf8(sjis));
+}
+
+}  // namespace tavrin::shell
