@@ -6,6 +6,7 @@
 #include "audio/music.h"
 #include "audio/sound_system.h"
 #include "resources/archive.h"
+#include "script/system_variables.h"
 #include "shell/commands.h"
 #include "shell/engine_state.h"
 #include "persist/settings_mirror.h"
@@ -70,12 +71,12 @@ StepResult commandAnim(CommandEnv& env, std::string_view line) {
   env.services.applyMenuState();
   const AnimationSound started = startAnimationSound(env, *entry, bytes);
   env.shell.modalOpen = env.shell.effectBusy = true;
-  env.shell.skipRequest = 0;
+  env.shell.skipRequest = graphics::kSkipNone;
   env.lastAnimation = {};
   env.lastAnimation.name = text::sjisToUtf8(a.name);
   graphics::AnimationContext context{env.host, env.surfaces.backSurface, env.shell.skipRequest, env.mirror.animQuality};
   graphics::playAnimation(context, *entry, bytes, a.x, a.y, doubled, skippable, env.lastAnimation);
-  if (env.lastAnimation.skipped) env.game.vars.s(40) = 1;
+  if (env.lastAnimation.skipped) env.game.vars.s(script::kSysAnimationSkipped) = 1;
   if (started == AnimationSound::Memory) env.sound.stopAnimationSound();
   if (started == AnimationSound::Streamed) env.music.stopMusicChannel();
   env.shell.modalOpen = env.shell.effectBusy = false;

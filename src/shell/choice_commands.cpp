@@ -4,6 +4,7 @@
 
 #include "platform/font_service.h"
 #include "script/script_store.h"
+#include "script/system_variables.h"
 #include "shell/commands.h"
 #include "shell/engine.h"
 #include "base/encoding.h"
@@ -216,7 +217,7 @@ void Engine::clickChoice() {
     clearPage();
   } else if (c.kind == text::kChoiceMap) {
     const text::ChoiceRect& r = c.entry(index).rect;
-    if (game.vars.s(15) != 0) {
+    if (game.vars.s(script::kSysPartsLoaded) != 0) {
       for (graphics::Surface* target : {&host.windowContents(), &surfaces.backSurface}) {
         graphics::copyRect(*target, r.left, r.top, surfaces.workSurface, r.left, r.top, r.width(), r.height());
       }
@@ -233,7 +234,7 @@ void Engine::clickChoice() {
 // as the other timed display loops do (a click only asks the effect to end, which a blink ignores).
 void Engine::blinkChosenBand(int index) {
   const ChoiceState& c = game.choice;
-  const int blinks = game.vars.s(151) == text::kDecisionsReplaying ? kReplayBlinks : kBlinks;
+  const int blinks = game.vars.s(script::kSysDecisionMode) == text::kDecisionsReplaying ? kReplayBlinks : kBlinks;
   const int top = c.entry(index).rect.top;
   shell.effectBusy = true;
   const uint32_t start = host.ticks();
@@ -255,10 +256,10 @@ void Engine::finishChoice(int index) {
   ChoiceState& c = game.choice;
   game.script.readPos = c.entry(index).target;
   game.script.needLine = true;
-  game.vars.s(15) = 0;
+  game.vars.s(script::kSysPartsLoaded) = 0;
   c.kind = text::kChoiceNone;
   c.hovered = 0;
-  if (game.vars.s(151) == text::kDecisionsRecording) text::recordDecision(game.decisions, game.vars.s(152), index);
+  if (game.vars.s(script::kSysDecisionMode) == text::kDecisionsRecording) text::recordDecision(game.decisions, game.vars.s(script::kSysDecisionCount), index);
 }
 
 // While decisions are replayed, a shown list or map takes the next recorded one by itself; the replay
@@ -266,9 +267,9 @@ void Engine::finishChoice(int index) {
 void Engine::choiceTimerStep() {
   ChoiceState& c = game.choice;
   script::VariableTable& v = game.vars;
-  if (shell.effectBusy || v.s(151) != text::kDecisionsReplaying) return;
+  if (shell.effectBusy || v.s(script::kSysDecisionMode) != text::kDecisionsReplaying) return;
   if (!(isListKind(c.kind) || c.kind == text::kChoiceMap)) return;
-  const int index = text::nextReplayedDecision(game.decisions, v.s(152), v.s(153));
+  const int index = text::nextReplayedDecision(game.decisions, v.s(script::kSysDecisionCount), v.s(script::kSysDecisionReplay));
   const bool fits = index >= 1 && index <= c.count && c.entry(index).enabled;
   if (fits) {
     const int previous = c.hovered;
@@ -276,9 +277,9 @@ void Engine::choiceTimerStep() {
     showHover(previous);
     clickChoice();
   }
-  if (!fits || v.s(153) >= v.s(152)) {
-    v.s(151) = text::kDecisionsRecording;
-    v.s(152) = v.s(153);
+  if (!fits || v.s(script::kSysDecisionReplay) >= v.s(script::kSysDecisionCount)) {
+    v.s(script::kSysDecisionMode) = text::kDecisionsRecording;
+    v.s(script::kSysDecisionCount) = v.s(script::kSysDecisionReplay);
   }
 }
 

@@ -77,6 +77,11 @@ namespace {
 constexpr std::array<Command, script::kCommandCount> kCommands = CommandBindings::byIndex();
 }  // namespace
 
+StepResult tableResult(std::string_view line) {
+  const int index = script::matchCommand(line);
+  return index < 0 ? StepResult::Continue : script::kCommandTable[static_cast<size_t>(index)].result;
+}
+
 StepResult Engine::executeCommand(int index, std::string_view line) {
   return kCommands[static_cast<size_t>(index)](commandEnv_, line);
 }

@@ -10,6 +10,9 @@ namespace tavrin::shell {
 
 using script::StepResult;
 
+// The step result the command table gives the command on `line` (Continue for a line it does not match).
+StepResult tableResult(std::string_view line);
+
 // Moving between scripts and labels (script_commands.cpp).
 void goToLabel(script::ScriptState& state, std::string_view label);
 StepResult commandGo(CommandEnv& env, std::string_view line);

@@ -1,6 +1,7 @@
 // The dialogs the game opens: name entry (`setname`) and the settings dialog ("設定"), with what their
 // closing applies (the window picture, the fonts, the display mode).
 #include "base/encoding.h"
+#include "script/system_variables.h"
 #include "shell/commands.h"
 #include "shell/engine.h"
 #include "tools/name_entry.h"
@@ -20,7 +21,7 @@ void EngineSettingsEffects::switchMusicMode(int mode) { engine_.setMusicMode(mod
 void EngineSettingsEffects::playSampleVoice() { engine_.sound.playVoice(tools::kSampleVoice, false); }
 void EngineSettingsEffects::rebuildGlyphs() { text::applyGlyphSettings(engine_.glyphs, engine_.glyphSettings()); }
 void EngineSettingsEffects::setWindowPanelStale(bool stale) { engine_.windowPictures.windowComposed = !stale; }
-void EngineSettingsEffects::setWindowStyleVariable(int style) { engine_.game.vars.s(51) = style; }
+void EngineSettingsEffects::setWindowStyleVariable(int style) { engine_.game.vars.s(script::kSysWindowStyle) = style; }
 
 // The dialog asks for the hero's names; the script goes on once it closed with S006 following the
 // surname.

@@ -144,14 +144,14 @@ StepResult commandScroll(CommandEnv& env, std::string_view line) {
   env.services.runTransition(a.effect);
   graphics::startFrameClock(env.host, env.frameClock);
   env.shell.modalOpen = env.shell.effectBusy = true;
-  env.shell.skipRequest = 0;
+  env.shell.skipRequest = graphics::kSkipNone;
   const uint32_t period = static_cast<uint32_t>(std::clamp(a.period, 0, kMaxScrollPeriodMs));
   for (int progress = 0; progress < path.distance;
        progress += static_cast<int>(graphics::nextFrame(env.host, env.frameClock, period))) {
     copyView(env.host.windowContents(), picture, path.x + progress * path.dx, path.y + progress * path.dy);
     env.host.present();
     env.host.pumpEvents();
-    if (env.shell.skipRequest != 0) break;
+    if (env.shell.skipRequest != graphics::kSkipNone) break;
   }
   env.shell.modalOpen = env.shell.effectBusy = false;
   copyView(env.surfaces.backSurface, picture, path.x + path.distance * path.dx, path.y + path.distance * path.dy);

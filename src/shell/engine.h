@@ -31,6 +31,7 @@
 #include "script/random.h"
 #include "script/script_state.h"
 #include "script/script_store.h"
+#include "script/system_variables.h"
 #include "script/variables.h"
 #include "shell/backlog_layer.h"
 #include "shell/command_env.h"
@@ -133,7 +134,7 @@ class Engine final : public platform::EventSink,
   void clearPage();
   void composeWindow();
   void redrawWindow();
-  bool novelMode() const { return game.vars.s(150) != 0; }
+  bool novelMode() const { return game.vars.s(script::kSysNovelMode) != 0; }
   bool typingOn() const { return mirror.delay == 0; }
   text::TextWindowContext windowContext() override;
   // Called by `gra` after its picture is shown: takes up a close refused during an effect.
@@ -214,7 +215,7 @@ class Engine final : public platform::EventSink,
   void redrawQuickButtons() override;
   int windowY() const { return game.text.windowY; }
   bool skipping() const { return shell.skipLevel != 0; }
-  bool autoAdvancing() const { return game.vars.s(26) != 0; }
+  bool autoAdvancing() const { return game.vars.s(script::kSysAutoSpeed) != 0; }
   bool listChoiceShown() const {
     return game.choice.kind == text::kChoiceList || game.choice.kind == text::kChoiceNovelList;
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/frame_clock.h"
 #include "graphics/scene.h"
 #include "graphics/surface_set.h"
 #include "persist/global_data.h"
@@ -37,7 +38,7 @@ struct ShellState {
   bool modalOpen = false;
   bool effectBusy = false;
   bool menuLocked = false;  // the menu bar is disabled (picture scroll, movie, animation, scrolling text, backlog)
-  int skipRequest = 0;  // 1 cut the running effect short; 2 a close was asked for during an effect
+  int skipRequest = graphics::kSkipNone;  // a graphics::SkipRequest
   int32_t idleCount = 0;
   int32_t timerCount = 0;
   int clickDebounce = 0;

@@ -1,17 +1,9 @@
-// Commands whose effect belongs to subsystems that join later. Each reads its arguments and returns
-// its step result; the comment says what it will do.
+// The slot screen's commands (load, save, naviload), and those of the screens still to come (viewer,
+// kaisou), which only give the command table's step result.
 #include "extras/slot_screen.h"
 #include "shell/commands.h"
 
 namespace tavrin::shell {
-namespace {
-
-StepResult tableResult(std::string_view line) {
-  const int index = script::matchCommand(line);
-  return index < 0 ? StepResult::Continue : script::kCommandTable[static_cast<size_t>(index)].result;
-}
-
-}  // namespace
 
 // load, save: the load list or the save list; naviload [n]: mode n of the slot screen, 3 (the icon grid)
 // without a number or for a number outside 0–3.

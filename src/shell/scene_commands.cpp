@@ -4,6 +4,7 @@
 #include "graphics/blend.h"
 #include "graphics/transitions.h"
 #include "script/command_args.h"
+#include "script/system_variables.h"
 #include "shell/commands.h"
 #include "shell/engine.h"
 #include "shell/script_limits.h"
@@ -22,7 +23,7 @@ void Engine::show(int effect) {
   graphics::composeScene(surfaces, game.vars);
   buildBackSurface();
   runTransition(std::max(effect, 0));
-  if (game.vars.s(150) != 0) graphics::copySurface(surfaces.previousSurface, surfaces.backSurface);
+  if (game.vars.s(script::kSysNovelMode) != 0) graphics::copySurface(surfaces.previousSurface, surfaces.backSurface);
   text::TextWindowContext window = windowContext();
   text::resetTextFonts(window);
   shell.modalOpen = false;
@@ -35,10 +36,10 @@ void Engine::buildBackSurface() {
   windowPictures.windowComposed = false;
   text::TextWindowContext window = windowContext();
   if (novelMode()) {
-    const int32_t keepPage = game.vars.s(9);
+    const int32_t keepPage = game.vars.s(script::kSysNovelKeepPage);
     if (keepPage == 0) game.text.page.clear();
     if (keepPage == 0 || keepPage == 1) {
-      graphics::darken(surfaces.sceneSurface, std::clamp(game.vars.s(8), 0, 16) * 16, surfaces.backSurface);
+      graphics::darken(surfaces.sceneSurface, std::clamp(game.vars.s(script::kSysNovelDimming), 0, 16) * 16, surfaces.backSurface);
     }
     if (keepPage == 1) text::redrawWindow(window);
   } else {
@@ -49,8 +50,8 @@ void Engine::buildBackSurface() {
     }
   }
   // The side-character centres follow the text window's layout.
-  game.vars.s(20) = game.vars.s(4) == 0 ? 250 : 280;
-  game.vars.s(21) = game.vars.s(4) == 0 ? 550 : 600;
+  game.vars.s(script::kSysLeftCentre) = game.vars.s(script::kSysWindowLayout) == 0 ? 250 : 280;
+  game.vars.s(script::kSysRightCentre) = game.vars.s(script::kSysWindowLayout) == 0 ? 550 : 600;
 }
 
 void Engine::runTransition(int effect) {
@@ -70,7 +71,7 @@ bool Engine::showImage(std::string_view argument) {
   game.loadOnly = false;
   graphics::SceneContext context = sceneContext();
   if (graphics::displayImage(context, command, true)) show(command.effect);
-  const bool skipPending = shell.skipRequest != 0;
+  const bool skipPending = shell.skipRequest != graphics::kSkipNone;
   askDeferredClose();
   return skipPending;
 }
@@ -107,7 +108,7 @@ StepResult commandUpdate(CommandEnv& env, std::string_view line) {
 StepResult commandFix(CommandEnv& env, std::string_view line) {
   graphics::copySurface(env.host.windowContents(), env.surfaces.sceneSurface);
   env.host.present();
-  env.game.vars.s(23) = 0;
+  env.game.vars.s(script::kSysCharacters) = 0;
   graphics::copySurface(env.surfaces.backSurface, env.surfaces.sceneSurface);
   return StepResult::Continue;
 }
@@ -119,7 +120,7 @@ StepResult commandPartsload(CommandEnv& env, std::string_view line) {
   if (comma != std::string_view::npos) {
     graphics::loadGraphic(env.archives, argument.substr(comma + 1), env.surfaces.workSurface, env.pictureBuffers);
   }
-  env.game.vars.s(15) = comma == std::string_view::npos ? 0 : 1;
+  env.game.vars.s(script::kSysPartsLoaded) = comma == std::string_view::npos ? 0 : 1;
   return StepResult::Continue;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "script/command_args.h"
+#include "script/system_variables.h"
 #include "shell/commands.h"
 #include "shell/engine.h"
 #include "shell/script_limits.h"
@@ -77,7 +78,7 @@ StepResult commandCjmp(CommandEnv& env, std::string_view line) {
 }
 
 StepResult commandBackto(CommandEnv& env, std::string_view line) {
-  env.game.vars.s(10) = env.game.script.readPos;
+  env.game.vars.s(script::kSysBacktoPoint) = env.game.script.readPos;
   return StepResult::Continue;
 }
 
@@ -96,13 +97,13 @@ StepResult commandSleep(CommandEnv& env, std::string_view line) {
 // Switches between the window layout and novel mode; the text window redraws itself in the new layout.
 StepResult commandMode(CommandEnv& env, std::string_view line) {
   const int32_t n = script::parseDecimal(script::commandArgument(line, script::kCmdMode));
-  if (n != env.game.vars.s(150)) {
+  if (n != env.game.vars.s(script::kSysNovelMode)) {
     env.game.text.page.clear();
-    if (env.game.vars.s(150) != 0) {
-      env.game.vars.s(32) = 0;
-      env.game.vars.s(150) = 0;
+    if (env.game.vars.s(script::kSysNovelMode) != 0) {
+      env.game.vars.s(script::kSysClearedByNovelEnd) = 0;
+      env.game.vars.s(script::kSysNovelMode) = 0;
     } else {
-      env.game.vars.s(150) = 1;
+      env.game.vars.s(script::kSysNovelMode) = 1;
     }
     env.services.show(6);
   }
@@ -127,7 +128,7 @@ StepResult commandString(CommandEnv& env, std::string_view line) {
 
 void Engine::updatePlayerNameFlag() {
   const std::string defaultName = text::utf8ToSjis(defaultNames.familyName).value_or("");
-  game.vars.s(6) = game.vars.strings[0] == defaultName ? 0 : 1;
+  game.vars.s(script::kSysCustomName) = game.vars.strings[0] == defaultName ? 0 : 1;
 }
 
 StepResult commandTwSet(CommandEnv& env, std::string_view line) {
@@ -151,11 +152,11 @@ StepResult commandRec(CommandEnv& env, std::string_view line) {
   env.game.vars.f.clearAll();
   for (int i = 0; i < 1000; ++i) env.game.vars.v(i) = 0;
   env.game.recordStartScript = env.game.script.loadedScriptName;
-  if (env.game.vars.s(151) != 2) {
-    env.game.vars.s(151) = 1;
-    env.game.vars.s(152) = 0;
+  if (env.game.vars.s(script::kSysDecisionMode) != 2) {
+    env.game.vars.s(script::kSysDecisionMode) = 1;
+    env.game.vars.s(script::kSysDecisionCount) = 0;
   }
-  env.game.vars.s(153) = 0;
+  env.game.vars.s(script::kSysDecisionReplay) = 0;
   return StepResult::Continue;
 }
 
@@ -170,7 +171,7 @@ StepResult commandMark(CommandEnv& env, std::string_view line) {
   if (env.mirror.seen != 0) {
     env.game.textAlreadyRead = false;
     env.shell.skipLevel = 0;
-    env.game.vars.s(60) = 0;
+    env.game.vars.s(script::kSysSkipButton) = 0;
   }
   return StepResult::Continue;
 }
@@ -178,7 +179,7 @@ StepResult commandMark(CommandEnv& env, std::string_view line) {
 StepResult commandGameclr(CommandEnv& env, std::string_view line) {
   const int32_t clears = env.settings.readInt(persist::kClearCountSection, "Clear", 0) + 1;
   env.settings.writeInt(persist::kClearCountSection, "Clear", clears);
-  env.game.vars.s(100) = clears;
+  env.game.vars.s(script::kSysClearCount) = clears;
   env.game.vars.e.set(999);
   env.services.saveGlobalData();
   return StepResult::Continue;
@@ -190,8 +191,8 @@ StepResult commandCgfull(CommandEnv& env, std::string_view line) {
 }
 
 StepResult commandBreak(CommandEnv& env, std::string_view line) {
-  env.game.vars.s(60) = 0;
-  env.game.vars.s(61) = 0;
+  env.game.vars.s(script::kSysSkipButton) = 0;
+  env.game.vars.s(script::kSysAutoButton) = 0;
   env.shell.skipLevel = 0;
   env.services.stopSkipAndAuto(true);
   return StepResult::EndStep;
@@ -207,7 +208,7 @@ StepResult commandExit(CommandEnv& env, std::string_view line) { return StepResu
 
 // "return " and "chgprm" are named in the table but have no effect.
 StepResult commandNoEffect(CommandEnv& env, std::string_view line) {
-  return script::kCommandTable[static_cast<size_t>(script::matchCommand(line))].result;
+  return tableResult(line);
 }
 
 }  // namespace tavrin::shell

@@ -2,6 +2,7 @@
 // `special` that belong to the text window.
 #include "graphics/picture_loader.h"
 #include "script/command_args.h"
+#include "script/system_variables.h"
 #include "shell/commands.h"
 #include "shell/engine.h"
 #include "base/encoding.h"
@@ -9,9 +10,6 @@
 
 namespace tavrin::shell {
 namespace {
-
-StepResult tableResultOf(int index) { return script::kCommandTable[static_cast<size_t>(index)].result; }
-
 
 text::WindowEffectContext windowEffectContext(CommandEnv& env) {
   return {env.host, env.frameClock, env.services.windowContext(), env.shell.skipRequest, env.shell.effectBusy};
@@ -75,7 +73,7 @@ StepResult commandWindow(CommandEnv& env, std::string_view line) {
       if (text::openWindow(context)) env.services.redrawQuickButtons();
       break;
     case script::kCmdFlip:
-      text::slideWindow(context, env.game.vars.s(50));
+      text::slideWindow(context, env.game.vars.s(script::kSysWindowAtBottom));
       break;
     case script::kCmdSroll:
       env.services.scrollScreen();
@@ -94,7 +92,7 @@ StepResult commandWindow(CommandEnv& env, std::string_view line) {
     default:
       break;
   }
-  return index < 0 ? StepResult::Continue : tableResultOf(index);
+  return tableResult(line);
 }
 
 // special "0", "1", "2", "6": the flash, the fixed shake, the letterbox and the completion percentage.

@@ -154,6 +154,7 @@ void HeadlessHost::warpPointer(ScreenPoint origin, int x, int y) {
   move.type = ReplayEvent::Type::Move;
   move.x = origin.x + x - now.x;
   move.y = origin.y + y - now.y;
+  pointerWarps_.push_back({move.x, move.y});
   pending_.push_front(move);
 }
 

@@ -72,6 +72,8 @@ class HeadlessHost final : public Host, public AudioTap, public ScriptedInput {
   bool hasPendingInput() const override;
   const MenuBarView& menuBar() const { return menuBar_; }
   int popupMenuOpenings() const { return popupMenuOpenings_; }
+  // Where each warp put the pointer, in picture coordinates.
+  const std::vector<std::pair<int, int>>& pointerWarps() const { return pointerWarps_; }
 
  private:
   void deliver(const ReplayEvent& event);
@@ -95,6 +97,7 @@ class HeadlessHost final : public Host, public AudioTap, public ScriptedInput {
   DisplayMode displayMode_ = DisplayMode::Window;
   std::pair<int, int> savedPosition_;  // the window's place before it left window mode
   std::vector<DialogView> dialogs_;
+  std::vector<std::pair<int, int>> pointerWarps_;
   AudioRender audio_;
   int audioRate_ = 0;
   uint64_t audioFrames_ = 0;     // frames mixed since the device opened
