@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/game_builder.h"
+
 namespace tavrin::shell {
 namespace {
 
@@ -145,6 +147,45 @@ TEST(ScreenStack, LayersStackInTheOrderTheyOpen) {
   s.stack.push(band);  // pushed again: back on top, once
   s.stack.remove(band);
   EXPECT_EQ(s.stack.top(), &s.layer);
+}
+
+// The same screen pushed over a running game: it takes the clicks and the ticks, the game waits under
+// it, and Shift and Ctrl start nothing while it holds the play modes.
+TEST(ScreenStack, AScreenPushedOverTheGame) {
+  fixtures::ScratchDir dir;
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar", {{"main", "one\n\\\ntwo\n"}});
+  fixtures::HeadlessGame run(dir.path());
+  Engine& engine = run.engine;
+  run.runUntil(900);
+  ASSERT_EQ(engine.game.script.clickWaitKind, 1);
+
+  TestScreen screen{77};
+  screen.holdsPlayModes = true;
+  engine.screens.push(screen);
+  engine.onMouseDown(MouseButton::Left, 400, 300);
+  engine.onKeyDown({Key::Shift});
+  engine.onKeyDown({Key::Ctrl});
+  run.runUntil(1500);
+  EXPECT_EQ(screen.events, std::vector<std::string>{"down 400,300"});
+  EXPECT_EQ(engine.shell.skipLevel, 0);
+  EXPECT_EQ(engine.game.vars.s(26), 0);
+  EXPECT_GT(screen.tickCount, 15);
+  EXPECT_GT(screen.timerCount, 8);
+  EXPECT_EQ(engine.game.script.clickWaitKind, 1);  // the game stood still under it
+  EXPECT_EQ(fixtures::pageText(engine), "one\n");
+  engine.onRepaint();
+  EXPECT_EQ(run.host.windowContents().pixels[0], 77);
+
+  screen.holdsPlayModes = false;
+  engine.onKeyDown({Key::Ctrl});
+  EXPECT_NE(engine.game.vars.s(26), 0);
+  engine.onKeyDown({Key::Ctrl});
+
+  engine.screens.remove(screen);
+  engine.onMouseDown(MouseButton::Left, 400, 300);
+  run.runUntil(2500);
+  EXPECT_EQ(fixtures::pageText(engine), "two\n");
+  EXPECT_EQ(screen.events.size(), 1u);
 }
 
 }  // namespace
