@@ -41,6 +41,33 @@ tools::ScriptSelector* DebugTools::selector() {
   return dynamic_cast<tools::ScriptSelector*>(engine_.dialogs.find("scriptSelector"));
 }
 
+void DebugTools::dump(base::JsonWriter& json) const {
+  const tools::DebugPanel* p = panel();
+  json.key("debug").beginObject();
+  json.key("enabled").value(enabled_);
+  json.key("watch").beginArray();
+  for (const tools::WatchItem& item : p ? p->watch() : std::vector<tools::WatchItem>{}) {
+    json.beginObject().key("name").value(item.name).key("value").value(item.value).endObject();
+  }
+  json.endArray();
+  json.key("watcher").value(p && p->watcherEnabled());
+  json.endObject();
+  static constexpr const char* kViews[] = {"F", "V", "S", "E", "T"};
+  const tools::FlagEditor* editor = flagEditor();
+  const tools::EditorState state = editor ? editor->state() : tools::EditorState{};
+  json.key("flagEditor").beginObject();
+  json.key("open").value(editor != nullptr);
+  json.key("view").value(kViews[static_cast<int>(state.view)]);
+  json.key("pageBase").value(static_cast<int64_t>(state.pageBase));
+  json.key("picked").value(static_cast<int64_t>(state.picked));
+  json.key("editEnabled").value(editor && editor->editEnabled());
+  json.key("edit").value(editor ? editor->editText() : std::string());
+  json.key("rows").beginArray();
+  for (const std::string& row : editor ? editor->rows() : std::vector<std::string>{}) json.value(row);
+  json.endArray();
+  json.endObject();
+}
+
 void DebugTools::timer() {
   if (!enabled_) return;
   auto* panel = dynamic_cast<tools::DebugPanel*>(engine_.dialogs.find("debug"));

@@ -3,7 +3,10 @@
 // variable editor and the script selector (their models are in src/tools), and what their buttons do to
 // the running game.
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "base/json_writer.h"
 
 #include "tools/debug_panel.h"
 #include "tools/flag_editor.h"
@@ -26,6 +29,9 @@ class DebugTools final : public tools::DebugActions {
   // What is open now (nullptr otherwise).
   const tools::DebugPanel* panel() const;
   const tools::FlagEditor* flagEditor() const;
+  // Its sections of the state dump: "debug" (the panel's watch list) and "flagEditor" (closed and empty
+  // without --debug).
+  void dump(base::JsonWriter& json) const;
 
   // tools::DebugActions
   void replayScript() override;

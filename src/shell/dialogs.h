@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/json_writer.h"
 #include "platform/host.h"
 #include "tools/dialog.h"
 
@@ -27,6 +28,9 @@ class Dialogs {
   void defer(std::function<void()> action) { closed_.push_back(std::move(action)); }
   // Runs what the closed dialogs left to do.
   void runAfterClose();
+
+  // Its section of the state dump: "dialog", the modal dialog open and its controls.
+  void dump(base::JsonWriter& json) const;
 
   bool modalOpen() const { return modal() != nullptr; }
   // The modal dialog open, or nullptr.

@@ -1,8 +1,11 @@
 #include "shell/map_navigation.h"
 
+#include "extras/extras_dump.h"
 #include "extras/schedule_chart.h"
 #include "persist/settings_store.h"
+#include "script/system_variables.h"
 #include "shell/engine.h"
+#include "text/text_dump.h"
 
 namespace tavrin::shell {
 namespace {
@@ -108,7 +111,7 @@ void MapNavigation::jumpToLocation(int location) {
   Engine& e = engine_;
   script::ScriptState& s = e.game.script;
   if (s.callDepth < 0 || s.callDepth >= script::kCallStackFrames) return;
-  if (e.game.vars.s(151) == text::kDecisionsRecording) text::recordDecision(e.game.decisions, e.game.vars.s(152), location);
+  if (e.game.vars.s(script::kSysDecisionMode) == text::kDecisionsRecording) text::recordDecision(e.game.decisions, e.game.vars.s(script::kSysDecisionCount), location);
   leave();
   e.shell.screenMode = kScreenGame;
   e.game.text.windowVisible = false;
@@ -172,6 +175,11 @@ void MapNavigation::enterCell(int day, int location) {
   leaveChart();
   e.shell.screenMode = kScreenGame;
   e.game.vars.s(extras::kChartOpenerVariable) = extras::kChartClosed;
+}
+
+void MapNavigation::dump(base::JsonWriter& json) const {
+  text::dumpDayTable(json, dayTable);
+  extras::dumpMap(json, state);
 }
 
 }  // namespace tavrin::shell
