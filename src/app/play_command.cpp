@@ -53,6 +53,9 @@ constexpr const char* kPlayUsage =
     "  --record FILE           write everything the player does, with its time, to FILE in the replay\n"
     "                          format of --input; the file's first lines say how to replay it (the\n"
     "                          seed and the date of the run)\n"
+    "  --debug                 show the debug panel beside the picture (the variable editor, the\n"
+    "                          script selector, the watch list); headless, the replay's debug events\n"
+    "                          drive it\n"
     "\n"
     "A headless run without --run-for ends once the replay is used up and the script has ended or\n"
     "waits for the player.\n"
@@ -79,6 +82,7 @@ struct PlayOptions {
   std::string dumpFile;
   std::string audioCaptureFile;
   bool textHook = false;
+  bool debug = false;
   std::filesystem::path saveDir;
   std::optional<platform::LocalDateTime> date;
   std::string recordFile;
@@ -129,6 +133,7 @@ std::string readOptions(const ParsedArgs& args, PlayOptions& out) {
   out.dumpFile = args.value("--dump-state").value_or("");
   out.audioCaptureFile = args.value("--audio-capture").value_or("");
   out.textHook = args.has("--texthook");
+  out.debug = args.has("--debug");
   out.saveDir = args.value("--save-dir").value_or("");
   if (auto v = args.value("--date")) {
     if (!(out.date = platform::parseLocalDateTime(*v))) return "--date takes \"YYYY-MM-DD HH:MM:SS\"";
@@ -284,6 +289,7 @@ int playGame(PlayOptions options) {
   engineOptions.seed = options.seed;
   engineOptions.saveDir = options.saveDir;
   engineOptions.tempDir = temporaryDirectory();
+  engineOptions.debug = options.debug;
   if (options.textHook) {
     engineOptions.textHook = [](std::string_view line) {
       std::fwrite(line.data(), 1, line.size(), stdout);
@@ -326,7 +332,8 @@ int runPlayCommand(Args args) {
   auto parsed = parseCommandArgs(args,
                                  {{"--config-dir"}, {"--headless", false}, {"--input"}, {"--run-for"}, {"--seed"},
                                   {"--screenshot"}, {"--window-screenshot"}, {"--scale"}, {"--dump-state"},
-                                  {"--audio-capture"}, {"--texthook", false}, {"--save-dir"}, {"--date"}, {"--record"}},
+                                  {"--audio-capture"}, {"--texthook", false}, {"--save-dir"}, {"--date"}, {"--record"},
+                                  {"--debug", false}},
                                  "play", kPlayUsage, exitCode);
   if (!parsed) return exitCode;
   PlayOptions options;

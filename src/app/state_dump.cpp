@@ -33,6 +33,7 @@ std::string dumpState(const shell::Engine& engine) {
   engine.mapNavigation.dump(json);
   engine.treeMenu.dump(json);
   engine.dialogs.dump(json);
+  engine.debugTools.dump(json);
   shell::dumpWindow(json, engine);
   shell::dumpRun(json, engine);
   json.endObject();

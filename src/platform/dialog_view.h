@@ -18,8 +18,12 @@ enum class ControlKind {
   SpinEdit,    // a number box with up and down arrows, `value` within minimum … maximum
   ComboBox,    // a list to choose from (no typing); `text` the choice, `items` the list
   EditBox,     // a line of text: `text`
-  ListBox,     // a list with one selected line: `text` the selection, `items` the list
+  ListBox,     // a list with one selected line: `text` the selection, `items` the list; a click sends the
+               // line. With a tab-separated `caption` it is a table (the caption its header, each line's
+               // cells tab-separated) and a click sends the line's index
   Button,      // a push button
+  TextGrid,    // lines of fixed-width text (`items`), white on blue, 8 × 16 pixels a character; a click
+               // sends "X Y left|right|middle" (the point in the control)
 };
 
 struct DialogRect {
@@ -37,7 +41,13 @@ struct DialogControl {
   int value = 0;
   int minimum = 0, maximum = 0;
   std::string text;
+  bool enabled = true;
+  bool valueIsCaption = false;  // a radio group sends the chosen item's caption rather than its index
+  std::string activateId;       // a list box: a double click on an item also sends this control (no value)
 };
+
+// Where the host puts a dialog: centred over the main window, or beside the picture (a tool panel).
+enum class DialogPlacement { Centred, Beside };
 
 struct DialogView {
   std::string name;     // "nameEntry", "settings", …
@@ -45,6 +55,7 @@ struct DialogView {
   int width = 0, height = 0;  // the client area
   bool modal = true;          // the game ignores the player while it is open
   bool closeButton = false;   // the frame has a close button (one that sends the input "close")
+  DialogPlacement placement = DialogPlacement::Centred;
   int fontPixels = 0;         // the dialog's text height (0: the host's own)
   int revision = 0;           // grows with every change the engine made to the values shown
   std::vector<DialogControl> controls;  // in tab order; a group box comes before what it holds

@@ -202,13 +202,23 @@ Layout layoutForFileName(std::string_view fileName) {
   return script ? Layout::S : Layout::G;
 }
 
+namespace {
+
+Archive loadFromDir(const std::filesystem::path& gameDir, const std::string& name) {
+  return loadArchiveIndex(resolveInDir(gameDir, name), layoutForFileName(name));
+}
+
+}  // namespace
+
+void reloadScriptArchives(ArchiveSet& set, const std::filesystem::path& gameDir) {
+  set.data = loadFromDir(gameDir, "zr_data.qar");
+  set.data2 = loadFromDir(gameDir, "zr_data2.qar");
+}
+
 ArchiveSet loadArchiveSet(const std::filesystem::path& gameDir) {
-  auto load = [&](const std::string& name) {
-    return loadArchiveIndex(resolveInDir(gameDir, name), layoutForFileName(name));
-  };
+  auto load = [&](const std::string& name) { return loadFromDir(gameDir, name); };
   ArchiveSet set;
-  set.data = load("zr_data.qar");
-  set.data2 = load("zr_data2.qar");
+  reloadScriptArchives(set, gameDir);
   set.gra[0] = load("zr_gra.qar");
   set.gra[1] = load("zr_gra2.qar");
   set.gra[2] = load("zr_gra3.qar");

@@ -79,6 +79,8 @@ struct ArchiveSet {
 // A file whose name differs from the fixed one only in the case of a–z is used when the exact name
 // is absent, as game files copied from a case-blind file system keep whatever case they had.
 ArchiveSet loadArchiveSet(const std::filesystem::path& gameDir);
+// Reads the indexes of the two script archives again (a game whose scripts were rebuilt while it runs).
+void reloadScriptArchives(ArchiveSet& set, const std::filesystem::path& gameDir);
 
 // A hit of a search over several archives.
 struct Found {

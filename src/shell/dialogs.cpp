@@ -33,6 +33,13 @@ const tools::Dialog* Dialogs::modal() const {
   return nullptr;
 }
 
+tools::Dialog* Dialogs::find(std::string_view name) const {
+  for (const Open& o : open_) {
+    if (o.dialog->name() == name) return o.dialog.get();
+  }
+  return nullptr;
+}
+
 void Dialogs::apply(size_t index, tools::DialogOutcome outcome) {
   if (outcome == tools::DialogOutcome::Ignored) return;
   if (outcome == tools::DialogOutcome::Closed) {

@@ -4,6 +4,7 @@
 // the host's event dispatch (it may pump events itself, as a display-mode change does).
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/json_writer.h"
@@ -22,6 +23,9 @@ class Dialogs {
   void input(const platform::DialogInput& input);
   // A key while a modal dialog is open: Escape goes to it. True when a modal dialog took the key.
   bool key(platform::Key key);
+  // Runs `action` at the next game tick, with what the closed dialogs left to do (a button of a dialog
+  // that stays open).
+  void defer(std::function<void()> action) { closed_.push_back(std::move(action)); }
   // Runs what the closed dialogs left to do.
   void runAfterClose();
 
@@ -31,6 +35,10 @@ class Dialogs {
   bool modalOpen() const { return modal() != nullptr; }
   // The modal dialog open, or nullptr.
   const tools::Dialog* modal() const;
+  // The open dialog NAME, or nullptr.
+  tools::Dialog* find(std::string_view name) const;
+  // Shows the dialogs again after the engine changed what they show.
+  void refresh() { publish(); }
 
  private:
   struct Open {

@@ -53,6 +53,7 @@ void Engine::formCreate() {
   }
   initialiseEngine();
   host.setTitle(text::sjisToUtf8(kApplicationTitle));
+  if (options.debug) debugTools.open();
 }
 
 void Engine::initialiseEngine() {
@@ -234,6 +235,7 @@ bool Engine::idleUntilInput() const {
 void Engine::timerTick() {
   ++shell.timerCount;
   music.musicTick();
+  debugTools.timer();
   if (--shell.cdCheckCountdown < 0) {
     shell.cdCheckCountdown = 10;
     music.cdLoopCheck(game.vars.s(script::kSysMusicPlaying));

@@ -35,6 +35,7 @@
 #include "script/variables.h"
 #include "shell/backlog_layer.h"
 #include "shell/command_env.h"
+#include "shell/debug_tools.h"
 #include "shell/dialogs.h"
 #include "shell/engine_state.h"
 #include "shell/game_snapshot.h"
@@ -223,6 +224,7 @@ class Engine final : public platform::EventSink,
   // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
   std::string_view loadDataScript(std::string_view name) override;
   Dialogs dialogs{host};
+  DebugTools debugTools{*this};  // only with EngineOptions::debug
 
  private:
   persist::StartupGeometry startupGeometry();

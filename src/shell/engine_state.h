@@ -98,6 +98,7 @@ struct EngineOptions {
   std::filesystem::path saveDir;  // the save directory; empty for gameDir
   // The directory for temporary files, ending in '/' (src/app resolves it from TEMP, TMP or TMPDIR).
   std::string tempDir = "/tmp/";
+  bool debug = false;  // offer the debug panel
 };
 
 }  // namespace tavrin::shell

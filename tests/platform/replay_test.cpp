@@ -67,6 +67,20 @@ TEST(Replay, DialogEventsTakeTheRestOfTheLineAsTheirValue) {
   EXPECT_NE(parseReplay("5 dialog settings").error, "");
 }
 
+// A debug event is input to the panel "debug"; its argument is the rest of the line.
+TEST(Replay, DebugEventsAreInputToTheDebugPanel) {
+  ReplayParse r = parseReplay("10 debug watch-add  v012 \n20 debug replay-script\n");
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.events.size(), 2u);
+  EXPECT_EQ(r.events[0].type, Type::Debug);
+  EXPECT_EQ(r.events[0].dialog.dialog, "debug");
+  EXPECT_EQ(r.events[0].dialog.control, "watch-add");
+  EXPECT_EQ(r.events[0].dialog.value, "v012");
+  EXPECT_EQ(r.events[1].dialog.control, "replay-script");
+  EXPECT_EQ(r.events[1].dialog.value, "");
+  EXPECT_NE(parseReplay("5 debug").error, "");
+}
+
 TEST(Replay, BadLinesAreReportedWithTheirNumber) {
   for (auto [text, error] : {std::pair{"10 click 1\n", "line 1:"}, {"\n\nx move 1 2\n", "line 3:"},
                              {"5 down sideways 1 2", "line 1: unknown button"}, {"5 answer maybe", "line 1:"},

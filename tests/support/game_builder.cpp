@@ -79,10 +79,10 @@ std::filesystem::path settingsFile(const ScratchDir& dir, const std::string& ini
 }  // namespace
 
 HeadlessGame::HeadlessGame(const std::filesystem::path& gameDir, const std::string& replay, uint32_t seed,
-                           const std::string& settingsIni)
+                           const std::string& settingsIni, bool debug)
     : host(replayEvents(replay)),
       settings(settingsFile(configDir, settingsIni)),
-      engine(host, settings, {gameDir, seed, {}, {}}) {
+      engine(host, settings, {gameDir, seed, {}, {}, "/tmp/", debug}) {
   engine.formCreate();
 }
 

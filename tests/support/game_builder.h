@@ -45,8 +45,9 @@ graphics::Surface solidPicture(int width, int height, uint8_t blue, uint8_t gree
 // An engine on the headless host, run in-process.
 struct HeadlessGame {
   // `settingsIni` is the text of the player's settings file before start-up.
+  // `debug` runs it as --debug does (the debug panel offered).
   HeadlessGame(const std::filesystem::path& gameDir, const std::string& replay = "", uint32_t seed = 1,
-               const std::string& settingsIni = "");
+               const std::string& settingsIni = "", bool debug = false);
 
   // Runs the main loop until the engine closes or the virtual clock reaches `ms`.
   void runUntil(uint32_t ms);

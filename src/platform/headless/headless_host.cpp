@@ -92,7 +92,8 @@ void HeadlessHost::deliver(const ReplayEvent& e) {
     case Type::KeyUp: sink_->onKeyUp(e.key); break;
     case Type::Close: sink_->onCloseRequest(); break;
     case Type::Menu: sink_->onMenuCommand(e.menu, e.menuValue); break;
-    case Type::Dialog: sink_->onDialogInput(e.dialog); break;
+    case Type::Dialog:
+    case Type::Debug: sink_->onDialogInput(e.dialog); break;
     case Type::Answer: break;
   }
 }

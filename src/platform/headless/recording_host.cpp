@@ -178,7 +178,8 @@ void RecordingHost::onMenuCommand(MenuCommand command, int value) {
 // The value runs to the end of the line; a '#' in it would start a comment there, so the line keeps the
 // value only up to it (a name or font holds none).
 void RecordingHost::onDialogInput(const DialogInput& input) {
-  std::string event = "dialog " + input.dialog + " " + input.control;
+  // The debug panel's input is written as the debug event, which does not wait for a dialog.
+  std::string event = (input.dialog == "debug" ? "debug " : "dialog " + input.dialog + " ") + input.control;
   if (!input.value.empty()) event += " " + input.value.substr(0, input.value.find_first_of("#\r\n"));
   write(event);
   if (sink_) sink_->onDialogInput(input);

@@ -132,6 +132,13 @@ std::string parseDialog(Line& l) {
   return "";
 }
 
+// The panel ignores a command it does not know, as a dialog ignores an unknown control.
+std::string parseDebug(Line& l) {
+  l.event.dialog = {"debug", l.args[1], std::string(afterWords(l.text, 2))};
+  l.push(Type::Debug);
+  return "";
+}
+
 // Every event a replay line may name. A new event is one row and one parser.
 constexpr EventForm kEventForms[] = {
     {"move", 2, 2, parsePointer},   {"click", 2, 2, parsePointer}, {"rclick", 2, 2, parsePointer},
@@ -139,6 +146,7 @@ constexpr EventForm kEventForms[] = {
     {"key", 1, 1, parseKey},        {"keydown", 1, 2, parseKey},   {"keyup", 1, 1, parseKey},
     {"wheel", 1, 1, parseWheel},    {"menu", 1, 2, parseMenu},     {"close", 0, 0, parseClose},
     {"answer", 1, 1, parseAnswer},  {"dialog", 2, SIZE_MAX, parseDialog},
+    {"debug", 1, SIZE_MAX, parseDebug},
 };
 
 // Parses one line's event after its time into `out`; returns an error text or "".

@@ -12,7 +12,7 @@
 namespace tavrin::platform {
 
 struct ReplayEvent {
-  enum class Type { Move, Down, Up, Wheel, KeyDown, KeyUp, Close, Answer, Menu, Dialog };
+  enum class Type { Move, Down, Up, Wheel, KeyDown, KeyUp, Close, Answer, Menu, Dialog, Debug };
   uint32_t time = 0;
   Type type = Type::Move;
   MouseButton button = MouseButton::Left;
@@ -22,7 +22,8 @@ struct ReplayEvent {
   bool answerYes = true;
   MenuCommand menu = MenuCommand::SpeedButton1;
   int menuValue = 0;  // the slider position for TrackBar1
-  DialogInput dialog;  // for Dialog: it waits until the dialog it names is open
+  DialogInput dialog;  // for Dialog: it waits until the dialog it names is open; for Debug: the panel's
+                       // command as input to the dialog "debug" (dropped when the panel is not there)
 };
 
 struct ReplayParse {
@@ -32,6 +33,7 @@ struct ReplayParse {
 
 // Expands the shorthand events: click = move, down, up; rclick and mclick likewise; key = keydown, keyup.
 // "dialog NAME CONTROL [VALUE]": VALUE is the rest of the line (UTF-8, a '#' still starts a comment).
+// "debug COMMAND [ARG]": the debug panel's COMMAND, ARG the rest of the line; it does not wait.
 ReplayParse parseReplay(std::string_view text);
 
 // Key names: Enter, Escape, Space, Backspace, Tab, Up, Down, Left, Right, PageUp, PageDown, Home, End,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tavrin::platform {
 namespace {
@@ -29,6 +30,79 @@ DialogRect absoluteRect(const DialogView& view, const DialogControl& c) {
 }
 
 }  // namespace
+
+// A list whose caption and lines are tab-separated columns: a table with the caption as its header.
+void ImGuiDialogs::drawColumnList(const DialogControl& c, ImVec2 size, const std::function<void(std::string)>& changed) {
+  const auto split = [](const std::string& line) {
+    std::vector<std::string> cells;
+    for (size_t start = 0;;) {
+      const size_t tab = line.find('\t', start);
+      cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      if (tab == std::string::npos) return cells;
+      start = tab + 1;
+    }
+  };
+  const std::vector<std::string> header = split(c.caption);
+  const int columns = static_cast<int>(header.size());
+  const ImGuiTableFlags flags = ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY | ImGuiTableFlags_RowBg;
+  if (!ImGui::BeginTable("##columns", columns, flags, size)) return;
+  ImGui::TableSetupScrollFreeze(0, 1);
+  for (const std::string& h : header) ImGui::TableSetupColumn(h.c_str());
+  ImGui::TableHeadersRow();
+  for (size_t i = 0; i < c.items.size(); ++i) {
+    const std::vector<std::string> cells = split(c.items[i]);
+    ImGui::TableNextRow();
+    for (int col = 0; col < columns; ++col) {
+      ImGui::TableSetColumnIndex(col);
+      const std::string cell = static_cast<size_t>(col) < cells.size() ? cells[static_cast<size_t>(col)] : "";
+      if (col > 0) {
+        ImGui::TextUnformatted(cell.c_str());
+        continue;
+      }
+      ImGui::PushID(static_cast<int>(i));
+      if (ImGui::Selectable(cell.c_str(), c.items[i] == c.text, ImGuiSelectableFlags_SpanAllColumns)) {
+        changed(std::to_string(i));
+      }
+      ImGui::PopID();
+    }
+  }
+  ImGui::EndTable();
+}
+
+// White fixed-width text on blue, one character every 8 × 16 pixels of the control (scaled); a click
+// reports the point in the control's own pixels and the button.
+void ImGuiDialogs::drawTextGrid(const DialogControl& c, ImVec2 pos, ImVec2 size,
+                                const std::function<void(std::string)>& changed) {
+  const float s = scale_;
+  const ImVec2 corner = ImGui::GetWindowPos() + pos;
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddRectFilled(corner, corner + size, IM_COL32(0, 0, 255, 255));
+  draw->PushClipRect(corner, corner + size, true);
+  const float cellW = 8 * s, cellH = 16 * s;
+  const float fontSize = std::min(cellH, ImGui::GetFontSize() * 1.25f);
+  char glyph[2] = {0, 0};
+  for (size_t row = 0; row < c.items.size(); ++row) {
+    const std::string& line = c.items[row];
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == ' ') continue;
+      glyph[0] = line[i];
+      draw->AddText(ImGui::GetFont(), fontSize,
+                    corner + ImVec2(static_cast<float>(i) * cellW, static_cast<float>(row) * cellH),
+                    IM_COL32(255, 255, 255, 255), glyph);
+    }
+  }
+  draw->PopClipRect();
+  ImGui::InvisibleButton("grid", size, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                                           ImGuiButtonFlags_MouseButtonMiddle);
+  static constexpr const char* kButtons[] = {"left", "right", "middle"};
+  for (int b = 0; b < 3; ++b) {
+    if (!ImGui::IsItemClicked(b)) continue;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const int x = static_cast<int>(std::floor((mouse.x - corner.x) / s));
+    const int y = static_cast<int>(std::floor((mouse.y - corner.y) / s));
+    changed(std::to_string(x) + " " + std::to_string(y) + " " + kButtons[b]);
+  }
+}
 
 void ImGuiDialogs::setDialogs(const std::vector<DialogView>& views) {
   views_ = views;
@@ -77,7 +151,12 @@ void ImGuiDialogs::drawDialog(const DialogView& view, const WindowLayout& layout
   const int outerW = static_cast<int>(std::lround(static_cast<float>(view.width) * scale_));
   const int outerH = static_cast<int>(std::lround(static_cast<float>(view.height) * scale_ + titleBar));
   const PlacementRect window{0, 0, static_cast<int>(width), static_cast<int>(height)};
-  const PlacementRect place = placeDialog(window, outerW, outerH, window);
+  PlacementRect place = placeDialog(window, outerW, outerH, window);
+  if (view.placement == DialogPlacement::Beside) {
+    // In the band kept right of the picture, or at the window's right edge when there is none.
+    const int x = layout.side.w > 0 ? static_cast<int>(layout.side.x) : static_cast<int>(width) - outerW;
+    place = {std::max(x, 0), static_cast<int>(layout.side.y), outerW, outerH};
+  }
   ImGui::SetNextWindowPos(ImVec2(static_cast<float>(place.x), static_cast<float>(place.y)));
   ImGui::SetNextWindowSize(ImVec2(static_cast<float>(outerW), static_cast<float>(outerH)));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -85,12 +164,14 @@ void ImGuiDialogs::drawDialog(const DialogView& view, const WindowLayout& layout
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(3 * scale_, 1 * scale_));
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar;
-  ImGui::Begin((view.caption + "###" + view.name).c_str(), nullptr, flags);
+  bool open = true;
+  ImGui::Begin((view.caption + "###" + view.name).c_str(), view.closeButton ? &open : nullptr, flags);
   if (view.fontPixels > 0) ImGui::SetWindowFontScale(static_cast<float>(view.fontPixels) * fontScale);
   originX_ = 0;
   originY_ = titleBar;
   for (const DialogControl& c : view.controls) drawControl(view, c, inputs);
   ImGui::End();
+  if (!open) inputs.push_back({view.name, "close", {}});
   ImGui::PopStyleVar(3);
 }
 
@@ -103,6 +184,7 @@ void ImGuiDialogs::drawControl(const DialogView& view, const DialogControl& c, s
   auto changed = [&](std::string value) { inputs.push_back({view.name, c.id, std::move(value)}); };
   ImGui::SetCursorPos(pos);
   ImGui::PushID(c.id.empty() ? c.caption.c_str() : c.id.c_str());
+  ImGui::BeginDisabled(!c.enabled);
   switch (c.kind) {
     case ControlKind::StaticText: ImGui::TextUnformatted(c.caption.c_str()); break;
     case ControlKind::GroupBox:
@@ -124,8 +206,9 @@ void ImGuiDialogs::drawControl(const DialogView& view, const DialogControl& c, s
         const int col = i / rows, row = i % rows;
         ImGui::SetCursorPos(pos + ImVec2(8 * s + static_cast<float>(col) * (size.x - 16 * s) / static_cast<float>(columns),
                                          2 * half + 2 * s + static_cast<float>(row) * rowH));
-        if (ImGui::RadioButton((c.items[static_cast<size_t>(i)] + "##" + std::to_string(i)).c_str(), c.value == i)) {
-          changed(std::to_string(i));
+        const std::string& item = c.items[static_cast<size_t>(i)];
+        if (ImGui::RadioButton((item + "##" + std::to_string(i)).c_str(), c.value == i)) {
+          changed(c.valueIsCaption ? item : std::to_string(i));
         }
       }
       break;
@@ -163,9 +246,21 @@ void ImGuiDialogs::drawControl(const DialogView& view, const DialogControl& c, s
       break;
     }
     case ControlKind::ListBox:
+      if (c.caption.find('\t') != std::string::npos) {
+        drawColumnList(c, size, changed);
+        break;
+      }
       if (ImGui::BeginListBox(label.c_str(), size)) {
-        for (const std::string& item : c.items) {
-          if (ImGui::Selectable(item.c_str(), item == c.text)) changed(item);
+        for (size_t i = 0; i < c.items.size(); ++i) {
+          const std::string& item = c.items[i];
+          ImGui::PushID(static_cast<int>(i));
+          if (ImGui::Selectable(item.c_str(), item == c.text, ImGuiSelectableFlags_AllowDoubleClick)) {
+            changed(item);
+            if (!c.activateId.empty() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+              inputs.push_back({view.name, c.activateId, {}});
+            }
+          }
+          ImGui::PopID();
         }
         ImGui::EndListBox();
       }
@@ -173,7 +268,9 @@ void ImGuiDialogs::drawControl(const DialogView& view, const DialogControl& c, s
     case ControlKind::Button:
       if (ImGui::Button(c.caption.c_str(), size)) changed({});
       break;
+    case ControlKind::TextGrid: drawTextGrid(c, pos, size, changed); break;
   }
+  ImGui::EndDisabled();
   ImGui::PopID();
 }
 

@@ -2,9 +2,12 @@
 // The engine's dialogs drawn with Dear ImGui: each DialogView as a window with its caption, placed
 // centred over the main window and kept inside it, its controls at the view's positions (scaled), and
 // the player's changes turned into DialogInput.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <imgui.h>
 
 #include "platform/dialog_view.h"
 #include "platform/sdl/layout.h"
@@ -31,6 +34,8 @@ class ImGuiDialogs {
   void drawDialog(const DialogView& view, const WindowLayout& layout, float width, float height, float fontScale,
                   std::vector<DialogInput>& inputs);
   void drawControl(const DialogView& view, const DialogControl& c, std::vector<DialogInput>& inputs);
+  void drawColumnList(const DialogControl& c, ImVec2 size, const std::function<void(std::string)>& changed);
+  void drawTextGrid(const DialogControl& c, ImVec2 pos, ImVec2 size, const std::function<void(std::string)>& changed);
 
   std::vector<DialogView> views_;
   std::map<std::string, State> states_;  // by dialog name

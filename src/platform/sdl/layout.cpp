@@ -7,8 +7,8 @@
 
 namespace tavrin::platform {
 
-WindowLayout computeLayout(int width, int height, ScaleMode mode, bool bandAbove) {
-  const float layoutW = graphics::kScreenWidth;
+WindowLayout computeLayout(int width, int height, ScaleMode mode, bool bandAbove, int sideWidth) {
+  const float layoutW = static_cast<float>(graphics::kScreenWidth + sideWidth);
   const float layoutH = graphics::kScreenHeight + (bandAbove ? kMenuBand : 0);
   float scale = std::min(static_cast<float>(width) / layoutW, static_cast<float>(height) / layoutH);
   if (mode == ScaleMode::Integer && scale >= 1) scale = std::floor(scale);
@@ -17,9 +17,10 @@ WindowLayout computeLayout(int width, int height, ScaleMode mode, bool bandAbove
   l.scale = scale;
   const float left = std::round((static_cast<float>(width) - layoutW * scale) / 2);
   const float top = std::round((static_cast<float>(height) - layoutH * scale) / 2);
-  l.bar = {left, top, layoutW * scale, kMenuBand * scale};
+  l.bar = {left, top, graphics::kScreenWidth * scale, kMenuBand * scale};
   l.picture = {left, top + (bandAbove ? kMenuBand * scale : 0), graphics::kScreenWidth * scale,
                graphics::kScreenHeight * scale};
+  l.side = {left + graphics::kScreenWidth * scale, top, static_cast<float>(sideWidth) * scale, layoutH * scale};
   return l;
 }
 

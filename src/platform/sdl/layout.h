@@ -16,10 +16,12 @@ struct WindowLayout {
   float scale = 1;
   LayoutRect bar;      // the menu bar's band (above the picture, or over its top edge)
   LayoutRect picture;  // the 800 × 600 picture
+  LayoutRect side;     // the band right of the picture kept for a tool panel (empty without one)
 };
 
 // `bandAbove`: the bar has its own band above the picture (window mode); otherwise it lies over the
-// picture's top edge when it is shown.
-WindowLayout computeLayout(int width, int height, ScaleMode mode, bool bandAbove);
+// picture's top edge when it is shown. `sideWidth` (picture pixels) is kept free right of the picture for
+// a tool panel and scales with it.
+WindowLayout computeLayout(int width, int height, ScaleMode mode, bool bandAbove, int sideWidth = 0);
 
 }  // namespace tavrin::platform

@@ -128,6 +128,23 @@ struct SdlHost::Impl {
   int drawableW = 0, drawableH = 0;
   std::vector<ChosenMenuCommand> chosen;
   std::vector<DialogInput> dialogInputs;  // changes made in the engine's dialogs, sent after the frame
+  int sidePanel = 0;  // picture pixels kept right of the picture for a tool panel (window mode)
+
+  // A tool panel placed beside the picture widens the window by its width (at the picture's scale).
+  void keepSidePanel(const std::vector<DialogView>& dialogs) {
+    int wanted = 0;
+    for (const DialogView& d : dialogs) {
+      if (d.placement == DialogPlacement::Beside) wanted = std::max(wanted, d.width);
+    }
+    if (wanted == sidePanel) return;
+    if (mode == DisplayMode::Window) {
+      const float scale = layout().scale;
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window, &w, &h);
+      SDL_SetWindowSize(window, w + static_cast<int>(std::lround(static_cast<float>(wanted - sidePanel) * scale)), h);
+    }
+    sidePanel = wanted;
+  }
 
   void release() {
     view.reset();
@@ -155,7 +172,7 @@ struct SdlHost::Impl {
   WindowLayout layout() const {
     int w = 0, h = 0;
     windowSize(w, h);
-    return computeLayout(w, h, options.scale, mode == DisplayMode::Window);
+    return computeLayout(w, h, options.scale, mode == DisplayMode::Window, mode == DisplayMode::Window ? sidePanel : 0);
   }
 
   bool barShown() const { return mode == DisplayMode::Window || pointerInRevealBand; }
@@ -167,10 +184,18 @@ struct SdlHost::Impl {
     y = static_cast<int>(std::floor((static_cast<float>(wy) - l.picture.y) / l.scale));
   }
 
-  // Pointer events over the shown bar or while the pop-up menu is open belong to the menu.
+  // Pointer events over the shown bar or while the pop-up menu is open belong to the menu; those over
+  // the band of a tool panel belong to the panel.
   bool menuTakesPointer(int wx, int wy) const {
-    if (view->popupMenuOpen() || view->dialogOpen() || view->dialogsTakePointer()) return true;
+    if (view->popupMenuOpen() || view->dialogOpen() || dialogsTakePointer(wx)) return true;
     return barShown() && layout().bar.contains(static_cast<float>(wx), static_cast<float>(wy));
+  }
+
+  // The engine's dialogs take the pointer (and the wheel) over them, or while one is modal.
+  bool dialogsTakePointer(int wx) const {
+    if (view->dialogsTakePointer()) return true;
+    const WindowLayout l = layout();
+    return l.side.w > 0 && static_cast<float>(wx) >= l.side.x;
   }
 
   void createTexture() {
@@ -384,10 +409,16 @@ void SdlHost::dispatch(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: dispatchPointer(e); break;
-    case SDL_MOUSEWHEEL: sink_->onWheel(e.wheel.y); break;
+    case SDL_MOUSEWHEEL: {
+      int wx = 0, wy = 0;
+      SDL_GetMouseState(&wx, &wy);
+      if (!impl_->dialogsTakePointer(wx)) sink_->onWheel(e.wheel.y);
+      break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (impl_->view->popupMenuOpen() && e.type == SDL_KEYDOWN) break;  // the pop-up menu takes the keys
+      if (impl_->view->dialogTyping() && e.type == SDL_KEYDOWN) break;    // so does a dialog's text box
       if (auto key = translateKey(e.key.keysym)) {
         key->repeat = e.key.repeat != 0;
         if (e.type == SDL_KEYDOWN) sink_->onKeyDown(*key);
@@ -560,6 +591,7 @@ bool SdlHost::setDisplayMode(DisplayMode mode) {
 DisplayMode SdlHost::displayMode() const { return impl_->mode; }
 
 void SdlHost::showDialogs(const std::vector<DialogView>& dialogs) {
+  impl_->keepSidePanel(dialogs);
   impl_->view->setDialogs(dialogs);
   impl_->settleFrames = kSettleFrames;
 }
