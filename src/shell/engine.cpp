@@ -27,6 +27,8 @@ Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
   persistence.directory.root = options.saveDir.empty() ? options.gameDir : options.saveDir;
   overlays.registerScreen(kScreenScrollText, scrollTextScreen_);
   overlays.registerScreen(kScreenMap, mapNavigation);
+  overlays.registerScreen(kScreenCgViewer, viewerScreen);
+  sceneReplay.setReopen(ReplayOrigin::Viewer, [this] { viewerScreen.redraw(); });
 }
 
 void Engine::openSlotScreen(int mode) { slotScreen_.open(mode); }
@@ -76,6 +78,7 @@ void Engine::initialiseEngine() {
   game.log.clear();
   initialiseVariables();
   shell.firstTick = true;
+  viewerScreen.loadCgList();
   treeMenu.loadTrees();
   mapNavigation.loadDayTable();
 }
@@ -167,6 +170,8 @@ void Engine::appIdle() {
       if (host.ticks() < until) host.sleep(until - host.ticks());
       return;
     }
+  } else if (shell.screenMode == kScreenCgViewer && !layerOpen && !shell.modalOpen) {
+    viewerScreen.tick();
   }
   const uint32_t elapsed = host.ticks() - t0;
   if (elapsed < kTickPeriodMs) host.sleep(kTickPeriodMs - elapsed);
