@@ -129,6 +129,7 @@ void Engine::loadGame(int slot) {
   stopSkipAndAuto(true);
   sound.stopSoundEffects();
   mapNavigation.takeDown();
+  viewerScreen.takeDown();
   treeMenu.cancel();
   if (listChoiceShown()) game.choice.kind = text::kChoiceNone;
   shell.modalOpen = true;

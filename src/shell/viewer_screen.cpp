@@ -118,6 +118,13 @@ void ViewerScreen::leave(bool player) {
   e.applyMenuState();
 }
 
+void ViewerScreen::takeDown() {
+  if (engine_.shell.screenMode != kScreenCgViewer) return;
+  releasePictures();
+  state.open = false;
+  engine_.shell.screenMode = kScreenGame;
+}
+
 void ViewerScreen::releasePictures() { pictures_ = extras::ViewerPictures{}; }
 
 }  // namespace tavrin::shell

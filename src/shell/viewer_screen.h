@@ -24,6 +24,8 @@ class ViewerScreen final : public Overlay {
   void tick();
   // The set drawn again and shown (the end of a scene replay comes back here).
   void redraw();
+  // The return to the title leaves the viewer for the game screen.
+  void takeDown();
 
   void mouseDown(platform::MouseButton button, int x, int y) override;
   void mouseMove(int x, int y) override;
