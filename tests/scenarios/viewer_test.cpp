@@ -5,6 +5,7 @@
 #include <string>
 
 #include "extras/cg_viewer.h"
+#include "graphics/surface_set.h"
 #include "support/game_builder.h"
 #include "text/view_script.h"
 
@@ -205,6 +206,37 @@ TEST_F(viewer, ConfirmedActionTwoOpensTheReplayPage) {
   engine().confirmClose(false);
   EXPECT_EQ(state().page, "VIEW_2");
   EXPECT_EQ(engine().shell.screenMode, shell::kScreenCgViewer);
+}
+
+// The fade blends whole blocks of eight pixels, clipped to the picture, with the lit weight counter × 8 / 256.
+TEST(viewer_tick, FadeWidthsRoundUpToEightPixelsAndStayInThePicture) {
+  graphics::SurfaceSet surfaces;
+  surfaces.sceneSurface = fixtures::solidPicture(800, 600, 0, 0, 0);
+  surfaces.backgroundSurface = fixtures::solidPicture(800, 600, 200, 200, 200);
+  surfaces.backSurface = fixtures::solidPicture(800, 600, 7, 7, 7);
+  extras::ViewerState state;
+  state.items[1] = {100, 10, 110, 12};  // 10 pixels wide: 16 are blended
+  state.items[2] = {795, 20, 805, 22};  // at the right edge: 5
+  state.fade[1] = state.fade[2] = extras::kViewerFadeTicks;
+  state.fade[3] = extras::kViewerFadeTicks;  // under the pointer: kept lit
+  state.hoverItem = 3;
+  state.items[3] = {300, 30, 310, 32};
+  const extras::ViewerSurfaces target{surfaces.sceneSurface, surfaces.backgroundSurface, surfaces.centreCharSurface,
+                                      surfaces.backSurface};
+  ASSERT_TRUE(extras::viewerTick(state, target));
+  const uint8_t blended = static_cast<uint8_t>(200 * 15 * 8 / 256);  // counter 15 after the step
+  auto at = [&](int x, int y) { return surfaces.backSurface.row(y)[x * 3]; };
+  EXPECT_EQ(at(100, 10), blended);
+  EXPECT_EQ(at(115, 11), blended);
+  EXPECT_EQ(at(116, 11), 7);
+  EXPECT_EQ(at(99, 10), 7);
+  EXPECT_EQ(at(799, 20), blended);
+  EXPECT_EQ(at(305, 30), 7);
+  EXPECT_EQ(state.fade[1], 15);
+  EXPECT_EQ(state.fade[3], extras::kViewerFadeTicks);
+  for (int t = 0; t < 15; ++t) extras::viewerTick(state, target);
+  EXPECT_EQ(at(100, 10), 0);
+  EXPECT_FALSE(extras::viewerTick(state, target));
 }
 
 TEST(view_script, ReaderTrimsSkipsAndSplitsBlocks) {
