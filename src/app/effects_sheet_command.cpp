@@ -12,6 +12,7 @@
 #include "graphics/transitions.h"
 #include "persist/atomic_file.h"
 #include "platform/headless/headless_host.h"
+#include "script/system_variables.h"
 
 namespace tavrin::app {
 namespace {
@@ -115,10 +116,10 @@ void runEffect(platform::Host& host, const Pictures& pictures, int effect) {
   surfaces.backSurface = pictures.newer;
   host.windowContents() = pictures.older;
   script::VariableTable vars;
-  vars.s(20) = 250;  // the side characters' centres of the usual layout
-  vars.s(21) = 550;
+  vars.s(script::kSysLeftCentre) = 250;  // the side characters' centres of the usual layout
+  vars.s(script::kSysRightCentre) = 550;
   script::Random random;
-  int skipRequest = 0;
+  int skipRequest = graphics::kSkipNone;
   bool modalOpen = false, effectBusy = false;
   graphics::TransitionBuffers buffers;
   graphics::FrameClock clock;

@@ -5,6 +5,7 @@
 
 #include "app/json_writer.h"
 #include "base/encoding.h"
+#include "script/system_variables.h"
 
 namespace tavrin::app {
 namespace {
@@ -85,7 +86,7 @@ void writeScene(JsonWriter& json, const graphics::SceneRecord& scene, const scri
   json.key("background").value(text::sjisToUtf8(scene.backgroundName));
   json.key("char").value(text::sjisToUtf8(scene.charName));
   json.key("rightChar").value(text::sjisToUtf8(scene.rightCharName));
-  json.key("S023").value(static_cast<int64_t>(vars.s(23)));
+  json.key("S023").value(static_cast<int64_t>(vars.s(script::kSysCharacters)));
   json.endObject();
 }
 
@@ -157,7 +158,7 @@ void writePersistence(JsonWriter& json, const shell::Engine& engine) {
   writeFlags(json, "sceneSeen", vars.sceneSeen);
   writeFlags(json, "readMarks", vars.readMarks);
   json.key("decisions").beginArray();
-  const int recorded = std::clamp(vars.s(152), 0, text::kDecisionRecordBytes);
+  const int recorded = std::clamp(vars.s(script::kSysDecisionCount), 0, text::kDecisionRecordBytes);
   for (int i = 0; i < recorded; ++i) json.value(static_cast<int64_t>(engine.game.decisions.bytes[static_cast<size_t>(i)]));
   json.endArray();
   json.key("titleText").value(text::sjisToUtf8(engine.game.titleText));
@@ -413,7 +414,7 @@ std::string dumpState(const shell::Engine& engine) {
   json.key("screenMode").value(static_cast<int64_t>(engine.shell.screenMode));
   json.key("clickWaitKind").value(static_cast<int64_t>(engine.game.script.clickWaitKind));
   json.key("skipLevel").value(static_cast<int64_t>(engine.shell.skipLevel));
-  json.key("autoSpeed").value(static_cast<int64_t>(vars.s(26)));
+  json.key("autoSpeed").value(static_cast<int64_t>(vars.s(script::kSysAutoSpeed)));
   writeMenu(json, engine);
   writePersistence(json, engine);
   writeObjects(json, engine.objects);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/frame_clock.h"
 #include "graphics/jpeg_decoder.h"
 #include "base/byte_order.h"
 
@@ -230,7 +231,7 @@ void playAnimation(AnimationContext& c, const AnimEntry& entry, std::span<const 
       ++pos;
       skipped = 0;
     }
-    if (c.skipRequest != 0 && skippable) {
+    if (c.skipRequest != kSkipNone && skippable) {
       run.skipped = true;
       break;
     }

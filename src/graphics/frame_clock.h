@@ -12,6 +12,13 @@ struct FrameClock {
   uint32_t frameStart = 0;
 };
 
+// What the player asked of the running effect or timed display (the shell's skipRequest).
+enum SkipRequest : int {
+  kSkipNone = 0,
+  kSkipEffect = 1,     // cut the running effect short
+  kSkipForClose = 2,   // a close was asked for during an effect: ask once it has ended
+};
+
 // frameStart ← now.
 void startFrameClock(platform::Host& host, FrameClock& clock);
 

@@ -5,6 +5,7 @@
 #include "graphics/blend.h"
 #include "script/command_table.h"
 #include "base/encoding.h"
+#include "script/system_variables.h"
 
 namespace tavrin::graphics {
 namespace {
@@ -14,7 +15,7 @@ constexpr int kCentreOnly = 4;
 
 std::string limitName(std::string_view name) { return text::truncateShiftJis(name, kSceneNameChars); }
 
-int32_t& presence(script::VariableTable& vars) { return vars.s(23); }
+int32_t& presence(script::VariableTable& vars) { return vars.s(script::kSysCharacters); }
 
 uint8_t colourDigit(char c) {
   if (c >= '0' && c <= '9') return static_cast<uint8_t>((c - '0') * 16);
@@ -61,7 +62,7 @@ bool displayCharacter(SceneContext& context, const ImageCommand& command, bool i
       return false;
     }
     if (loadCharacter(context, name, s.centreCharSurface, s.centreMaskSurface)) {
-      if (context.vars.s(12) == 1) {
+      if (context.vars.s(script::kSysMirrorCentre) == 1) {
         mirrorCharacter(s.centreCharSurface);
         mirrorCharacter(s.centreMaskSurface);
       }
@@ -250,16 +251,16 @@ void mirrorCharacter(Surface& surface) {
 
 void composeScene(SurfaceSet& s, const script::VariableTable& vars) {
   copySurface(s.sceneSurface, s.backgroundSurface);
-  const int present = vars.s(23);
+  const int present = vars.s(script::kSysCharacters);
   if (present == kCentreOnly) {
     drawCentre(s);
   } else {
-    const bool rightFirst = vars.s(24) != 0;
+    const bool rightFirst = vars.s(script::kSysDrawOrder) != 0;
     for (bool left : {!rightFirst, rightFirst}) {
-      if (present & (left ? 1 : 2)) drawSide(s, left, left ? vars.s(20) : vars.s(21));
+      if (present & (left ? 1 : 2)) drawSide(s, left, left ? vars.s(script::kSysLeftCentre) : vars.s(script::kSysRightCentre));
     }
   }
-  applySceneFilter(s.sceneSurface, vars.s(11), vars.s(13));
+  applySceneFilter(s.sceneSurface, vars.s(script::kSysSceneFilter), vars.s(script::kSysFilterDarkening));
 }
 
 void applySceneFilter(Surface& scene, int filter, int darkLevel) {

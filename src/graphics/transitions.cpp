@@ -9,6 +9,7 @@
 
 #include "graphics/blend.h"
 #include "graphics/fill.h"
+#include "script/system_variables.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -54,9 +55,9 @@ struct EffectInfo {
 };
 
 bool Run::cutShort() {
-  if (c.skipRequest == 0) return false;
+  if (c.skipRequest == kSkipNone) return false;
   showAll(newPicture);
-  if (info.cutSetsS019) c.vars.s(19) = 1;
+  if (info.cutSetsS019) c.vars.s(script::kSysTransitionCut) = 1;
   return true;
 }
 
@@ -133,8 +134,8 @@ void showDisc(Run& r, int radius) {
 constexpr int64_t kMaxIrisRadius = 2000;
 
 void irisOpening(Run& r) {
-  const int64_t dx = std::abs(static_cast<int64_t>(r.c.vars.s(20)) - kCentreX);
-  const int64_t dy = std::abs(static_cast<int64_t>(r.c.vars.s(21)) - kCentreY);
+  const int64_t dx = std::abs(static_cast<int64_t>(r.c.vars.s(script::kSysLeftCentre)) - kCentreX);
+  const int64_t dy = std::abs(static_cast<int64_t>(r.c.vars.s(script::kSysRightCentre)) - kCentreY);
   const int limit = static_cast<int>(std::min(std::max(dx, dy) + 500, kMaxIrisRadius));
   for (int radius = 5; radius < limit; radius += 10) {
     const uint32_t due = r.deadline(20);
@@ -360,7 +361,7 @@ void applyFadeQuarter(Run& r, const std::vector<uint8_t>& table, int phase) {
 }
 
 void interleavedSteppedFade(Run& r) {
-  const int32_t s016 = r.c.vars.s(16);
+  const int32_t s016 = r.c.vars.s(script::kSysFadeSteps);
   const int steps = s016 < 1 || s016 > 128 ? 16 : s016;
   std::vector<uint8_t>& table = r.c.buffers.fadeTable;
   table.resize(65536);
@@ -473,7 +474,7 @@ void softGrowingMask(Run& r, void (*shape)(Surface&, int), int start, int end, i
       saturatingAdd(b.maskMapSurface, b.maskStepSurface);
     }
     showMaskFrame(r);
-    if (r.c.skipRequest != 0) break;
+    if (r.c.skipRequest != kSkipNone) break;
     frames = r.nextFrame(40);
   }
   r.showAll(r.newPicture);
@@ -494,7 +495,7 @@ void starWindow(Run& r) {
     clearToBlack(mask);
     fillStar(mask, radius, radius, (radius + inner) / 2.0, grey(static_cast<uint8_t>(std::min(radius / 2, 255))));
     showMaskFrame(r);
-    if (r.c.skipRequest != 0) break;
+    if (r.c.skipRequest != kSkipNone) break;
     const int frames = static_cast<int>(r.nextFrame(40));
     inner += frames + 2;
     radius += 5 * frames;
@@ -535,8 +536,8 @@ constexpr std::array<EffectInfo, kEffectCount> kEffects{{
 void runTransition(TransitionContext& c, int effect) {
   c.modalOpen = true;
   c.effectBusy = true;
-  c.skipRequest = 0;
-  c.vars.s(19) = 0;
+  c.skipRequest = kSkipNone;
+  c.vars.s(script::kSysTransitionCut) = 0;
   if (effect < 0 || c.settings.gMode != 0 || c.settings.skipLevel != 0) effect = 0;
   SurfaceSet& s = c.surfaces;
   if (effect < kEffectCount) {
@@ -544,7 +545,7 @@ void runTransition(TransitionContext& c, int effect) {
     Run run{c, info, c.host.windowContents(), s.previousSurface, s.backSurface, s.workSurface};
     info.run(run);
   }
-  if (c.vars.s(150) != 0) copySurface(s.previousSurface, s.backSurface);
+  if (c.vars.s(script::kSysNovelMode) != 0) copySurface(s.previousSurface, s.backSurface);
   c.modalOpen = false;
   c.effectBusy = false;
 }
@@ -567,7 +568,7 @@ void crossFadeLoop(TransitionContext& c, int step, uint32_t periodMs) {
     copySurface(window, s.workSurface);
     c.host.present();
     c.host.pumpEvents();
-    if (c.skipRequest != 0) break;
+    if (c.skipRequest != kSkipNone) break;
     sum += step * static_cast<int>(nextFrame(c.host, c.clock, periodMs));
   } while (sum <= 256);
   c.modalOpen = false;

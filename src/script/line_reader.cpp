@@ -25,7 +25,7 @@ Flow wait(ScriptState& state, LineHandlers& handlers, int kind) {
   state.clickWaitKind = kind;
   state.finishLine = false;
   state.needLine = true;
-  handlers.beginWait(kind, kind != 2);
+  handlers.beginWait(kind, kind != kClickWaitInPage);
   return Flow::EndStep;
 }
 
@@ -62,10 +62,10 @@ Flow dispatch(ScriptState& state, LineHandlers& handlers, std::string_view line)
     case ';':
     case '}': return Flow::NextLine;
     case '{': return skipBlock(state, line);
-    case '\\': return wait(state, handlers, 1);
-    case '~': return wait(state, handlers, 4);
-    case '+': return wait(state, handlers, 5);
-    case '=': return wait(state, handlers, 2);
+    case '\\': return wait(state, handlers, kClickWaitPage);
+    case '~': return wait(state, handlers, kClickWaitPageKeepVoice);
+    case '+': return wait(state, handlers, kClickWaitPageNoIcon);
+    case '=': return wait(state, handlers, kClickWaitInPage);
     case '>': return message(state, handlers, true);
     default: return message(state, handlers, false);
   }

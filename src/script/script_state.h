@@ -19,6 +19,22 @@ struct CallFrame {
   int32_t returnPos = 0;
 };
 
+// What the interpreter waits for until the player clicks (clickWaitKind).
+enum ClickWaitKind : int {
+  kClickWaitNone = 0,
+  kClickWaitPage = 1,           // "\": the end of a page
+  kClickWaitInPage = 2,         // "=": a wait within a page
+  kClickWaitChoice = 3,         // a choice is shown
+  kClickWaitPageKeepVoice = 4,  // "~": the end of a page; a click does not stop the voice
+  kClickWaitPageNoIcon = 5,     // "+": the end of a page without the animated icon
+};
+
+// The waits that end a page: the next text starts a new one.
+inline bool endsPage(int clickWaitKind) {
+  return clickWaitKind == kClickWaitPage || clickWaitKind == kClickWaitPageKeepVoice ||
+         clickWaitKind == kClickWaitPageNoIcon;
+}
+
 struct ScriptState {
   std::vector<uint8_t> scriptBuffer = std::vector<uint8_t>(kScriptBufferSize, 0);
   int32_t scriptSize = 0;
@@ -39,7 +55,7 @@ struct ScriptState {
   std::array<char, kLineBufferSize> lineBuffer{};
   int32_t linePos = 0;
   int32_t lineStart = 0;
-  int clickWaitKind = 0;
+  int clickWaitKind = kClickWaitNone;  // a ClickWaitKind
   bool nameLine = false;
   bool finishLine = false;
 };

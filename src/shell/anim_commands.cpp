@@ -3,13 +3,18 @@
 #include "graphics/animation.h"
 #include "script/command_args.h"
 #include "script/expression.h"
-#include "shell/engine.h"
+#include "audio/music.h"
+#include "audio/sound_system.h"
+#include "resources/archive.h"
+#include "script/system_variables.h"
+#include "shell/commands.h"
+#include "shell/engine_state.h"
+#include "persist/settings_mirror.h"
+#include "platform/host.h"
 #include "base/encoding.h"
 
 namespace tavrin::shell {
 namespace {
-
-using script::StepResult;
 
 struct AnimArguments {
   std::string_view name;
@@ -30,26 +35,28 @@ AnimArguments parseAnimArguments(std::string_view text) {
 
 bool isAnimq(std::string_view line) { return line.size() > 5 && (line[5] == 'q' || line[5] == 'Q'); }
 
-}  // namespace
-
 // The sound: from memory up to 3,999,999 bytes, else streamed through the music channel. Returns how to
 // stop it.
-Engine::AnimationSound Engine::startAnimationSound(const graphics::AnimEntry& entry, std::span<const uint8_t> bytes) {
+enum class AnimationSound { None, Memory, Streamed };
+
+AnimationSound startAnimationSound(CommandEnv& env, const graphics::AnimEntry& entry, std::span<const uint8_t> bytes) {
   if (entry.soundLength == 0) return AnimationSound::None;
   const std::span<const uint8_t> data =
       bytes.subspan(static_cast<size_t>(entry.soundOffset), static_cast<size_t>(entry.soundLength));
   if (entry.soundLength <= graphics::kAnimMemorySoundLimit) {
-    sound.playAnimationSound(data);
+    env.sound.playAnimationSound(data);
     return AnimationSound::Memory;
   }
-  music.startAnimationSoundtrack(data);
+  env.music.startAnimationSoundtrack(data);
   return AnimationSound::Streamed;
 }
 
-StepResult Engine::commandAnim(std::string_view line) {
+}  // namespace
+
+StepResult commandAnim(CommandEnv& env, std::string_view line) {
   const bool doubled = isAnimq(line);
   const AnimArguments a = parseAnimArguments(line.size() > (doubled ? 7u : 6u) ? line.substr(doubled ? 7 : 6) : "");
-  const resources::Archive* order[] = {&archives.anim[0], &archives.anim[1]};
+  const resources::Archive* order[] = {&env.archives.anim[0], &env.archives.anim[1]};
   const resources::Found found = resources::findInOrder(order, a.name);
   std::vector<uint8_t> bytes;
   if (!found || !resources::readEntry(*found.archive, found.index, bytes)) return StepResult::EndStep;
@@ -58,24 +65,24 @@ StepResult Engine::commandAnim(std::string_view line) {
   const bool fitsScreen = entry->width > 0 && entry->height > 0 && entry->width <= graphics::kAnimHalfWidthLimit &&
                           entry->height <= graphics::kAnimHalfHeightLimit;
   if (doubled && !fitsScreen) return StepResult::EndStep;
-  const bool skippable = script::evaluate(a.skippable, expressionContext()) != 0;
+  const bool skippable = script::evaluate(a.skippable, env.services.expressionContext()) != 0;
 
-  shell.menuLocked = true;
-  applyMenuState();
-  const AnimationSound started = startAnimationSound(*entry, bytes);
-  shell.modalOpen = shell.effectBusy = true;
-  shell.skipRequest = 0;
-  lastAnimation = {};
-  lastAnimation.name = text::sjisToUtf8(a.name);
-  graphics::AnimationContext context{host, surfaces.backSurface, shell.skipRequest, mirror.animQuality};
-  graphics::playAnimation(context, *entry, bytes, a.x, a.y, doubled, skippable, lastAnimation);
-  if (lastAnimation.skipped) game.vars.s(40) = 1;
-  if (started == AnimationSound::Memory) sound.stopAnimationSound();
-  if (started == AnimationSound::Streamed) music.stopMusicChannel();
-  shell.modalOpen = shell.effectBusy = false;
-  shell.menuLocked = false;
-  applyMenuState();
-  askDeferredClose();
+  env.shell.menuLocked = true;
+  env.services.applyMenuState();
+  const AnimationSound started = startAnimationSound(env, *entry, bytes);
+  env.shell.modalOpen = env.shell.effectBusy = true;
+  env.shell.skipRequest = graphics::kSkipNone;
+  env.lastAnimation = {};
+  env.lastAnimation.name = text::sjisToUtf8(a.name);
+  graphics::AnimationContext context{env.host, env.surfaces.backSurface, env.shell.skipRequest, env.mirror.animQuality};
+  graphics::playAnimation(context, *entry, bytes, a.x, a.y, doubled, skippable, env.lastAnimation);
+  if (env.lastAnimation.skipped) env.game.vars.s(script::kSysAnimationSkipped) = 1;
+  if (started == AnimationSound::Memory) env.sound.stopAnimationSound();
+  if (started == AnimationSound::Streamed) env.music.stopMusicChannel();
+  env.shell.modalOpen = env.shell.effectBusy = false;
+  env.shell.menuLocked = false;
+  env.services.applyMenuState();
+  env.services.askDeferredClose();
   return StepResult::EndStep;
 }
 

@@ -1,9 +1,8 @@
 // Voices, sound effects and music commands, and the sound device's place in start-up.
+#include "shell/commands.h"
 #include "shell/engine.h"
 
 namespace tavrin::shell {
-
-using script::StepResult;
 
 audio::FramePacer Engine::framePacer() {
   return {[this] { graphics::startFrameClock(host, frameClock); },
@@ -18,22 +17,23 @@ void Engine::openSoundDevice() {
 
 // The marker "@NAME" goes into the message log with the text window's log.
 // Unlike the [voice] tag, the command leaves a marker in the message log for the backlog to replay.
-StepResult Engine::commandVoice(std::string_view line) {
+StepResult commandVoice(CommandEnv& env, std::string_view line) {
   const std::string_view name = script::commandArgument(line, script::kCmdVoice);
-  game.text.currentVoice = std::string(name);
-  game.log.logVoice(name);
-  sound.playVoice(name, shell.skipLevel != 0);
+  env.game.text.currentVoice = std::string(name);
+  env.game.log.logVoice(name);
+  env.sound.playVoice(name, env.shell.skipLevel != 0);
   return StepResult::Continue;
 }
 
-StepResult Engine::commandSe(std::string_view line) {
+// se and seloop.
+StepResult commandSe(CommandEnv& env, std::string_view line) {
   const int index = script::matchCommand(line);
-  sound.playSoundEffect(script::commandArgument(line, index));
+  env.sound.playSoundEffect(script::commandArgument(line, index));
   return StepResult::Continue;
 }
 
-StepResult Engine::commandSeoff(std::string_view line) {
-  sound.stopSoundEffects();
+StepResult commandSeoff(CommandEnv& env, std::string_view line) {
+  env.sound.stopSoundEffects();
   return StepResult::Continue;
 }
 
@@ -42,8 +42,8 @@ void Engine::setMusicMode(int mode) {
   settings.writeInt(persist::kMainSection, "BGM", mode);
 }
 
-StepResult Engine::commandMusic(std::string_view line) {
-  music.setMusic(musicNumbers(), script::parseDecimal(script::commandArgument(line, script::kCmdMusic)));
+StepResult commandMusic(CommandEnv& env, std::string_view line) {
+  env.music.setMusic(env.musicNumbers(), script::parseDecimal(script::commandArgument(line, script::kCmdMusic)));
   return StepResult::Continue;
 }
 

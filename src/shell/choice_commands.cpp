@@ -4,14 +4,14 @@
 
 #include "platform/font_service.h"
 #include "script/script_store.h"
+#include "script/system_variables.h"
+#include "shell/commands.h"
 #include "shell/engine.h"
 #include "base/encoding.h"
 #include "text/glyph_blend.h"
 
 namespace tavrin::shell {
 namespace {
-
-using script::StepResult;
 using text::ChoiceState;
 
 constexpr std::string_view kMapScript = "map";
@@ -60,67 +60,60 @@ void drawWindowList(const ChoiceState& c, const graphics::Surface& plate, text::
   }
 }
 
+text::ConditionTest choiceConditions(CommandEnv& env) {
+  return [&env](std::string_view condition) { return script::test(condition, env.services.expressionContext()); };
+}
+
 }  // namespace
 
-text::ConditionTest Engine::choiceConditions() {
-  return [this](std::string_view condition) { return script::test(condition, expressionContext()); };
-}
-
-StepResult Engine::commandChoice(std::string_view line) {
-  const int index = script::matchCommand(line);
-  if (index == script::kCmdSelect) return commandSelect();
-  if (index == script::kCmdClickmap) return commandClickmap(line);
-  return commandSwitch(line);
-}
-
 // Builds the list, draws it (window layout) or lets the hover draw it (novel layout), and waits.
-StepResult Engine::commandSelect() {
-  stopSkipAndAuto(false);
-  ChoiceState& c = game.choice;
-  text::buildChoiceList(c, game.script, game.script.readPos, choiceConditions(), game.vars.strings);
-  choiceSurfaces.savedScreen = surfaces.backSurface;
-  if (novelMode()) {
-    game.text.page.cursorRow = text::layoutNovelList(c, game.text.page.cursorRow);
+StepResult commandSelect(CommandEnv& env, std::string_view line) {
+  env.services.stopSkipAndAuto(false);
+  ChoiceState& c = env.game.choice;
+  text::buildChoiceList(c, env.game.script, env.game.script.readPos, choiceConditions(env), env.game.vars.strings);
+  env.choiceSurfaces.savedScreen = env.surfaces.backSurface;
+  if (env.novelMode()) {
+    env.game.text.page.cursorRow = text::layoutNovelList(c, env.game.text.page.cursorRow);
   } else {
-    const graphics::Surface& plate = choiceSurfaces.plate;
+    const graphics::Surface& plate = env.choiceSurfaces.plate;
     text::layoutWindowList(c, plate.empty() ? kFallbackPlateWidth : plate.width);
-    surfaces.spareSurface = surfaces.backSurface;
-    drawWindowList(c, plate, glyphs, surfaces.backSurface, surfaces.spareSurface);
-    graphics::copySurface(host.windowContents(), surfaces.backSurface);
-    host.present();
+    env.surfaces.spareSurface = env.surfaces.backSurface;
+    drawWindowList(c, plate, env.glyphs, env.surfaces.backSurface, env.surfaces.spareSurface);
+    graphics::copySurface(env.host.windowContents(), env.surfaces.backSurface);
+    env.host.present();
   }
   c.hovered = -1;
-  hoverAt(shell.pointerX, shell.pointerY);
-  sound.playVoice(kListShownSound, shell.skipLevel != 0);
+  env.services.hoverAt(env.shell.pointerX, env.shell.pointerY);
+  env.sound.playVoice(kListShownSound, env.shell.skipLevel != 0);
   return StepResult::EndStep;
 }
 
-StepResult Engine::commandClickmap(std::string_view line) {
+StepResult commandClickmap(CommandEnv& env, std::string_view line) {
   const std::string_view name = script::commandArgument(line, script::kCmdClickmap);
   std::vector<text::MapArea> areas;
-  if (script::loadScriptBytes(game.script, archives, kMapScript, script::LoadMode::Data) ==
+  if (script::loadScriptBytes(env.game.script, env.archives, kMapScript, script::LoadMode::Data) ==
       script::LoadResult::Loaded) {
-    const std::string_view data(reinterpret_cast<const char*>(game.script.dataBuffer.data()),
-                                static_cast<size_t>(game.script.dataSize));
+    const std::string_view data(reinterpret_cast<const char*>(env.game.script.dataBuffer.data()),
+                                static_cast<size_t>(env.game.script.dataSize));
     areas = text::parseMapSection(data, name);
   }
-  ChoiceState& c = game.choice;
-  text::buildClickMap(c, areas, game.script, game.script.readPos, choiceConditions(), game.vars.strings);
-  platform::FontService& fonts = host.fonts();
-  const platform::FontId font = fonts.openFont(glyphs.settings.fontName, text::kLabelFontHeight, false);
+  ChoiceState& c = env.game.choice;
+  text::buildClickMap(c, areas, env.game.script, env.game.script.readPos, choiceConditions(env), env.game.vars.strings);
+  platform::FontService& fonts = env.host.fonts();
+  const platform::FontId font = fonts.openFont(env.glyphs.settings.fontName, text::kLabelFontHeight, false);
   for (int i = 1; i <= c.count; ++i) {
     text::ChoiceEntry& e = c.entry(i);
     e.label = text::labelRect(e.rect, fonts.textWidth(font, e.text, text::CodePage::ShiftJis));
   }
   c.hovered = 0;
-  hoverAt(shell.pointerX, shell.pointerY);
+  env.services.hoverAt(env.shell.pointerX, env.shell.pointerY);
   return StepResult::EndStep;
 }
 
-StepResult Engine::commandSwitch(std::string_view line) {
+StepResult commandSwitch(CommandEnv& env, std::string_view line) {
   const std::string_view name = script::commandArgument(line, script::kCmdSwitch);
-  game.script.readPos = text::decideSwitch(game.script, game.script.readPos, name, choiceConditions());
-  game.script.needLine = true;
+  env.game.script.readPos = text::decideSwitch(env.game.script, env.game.script.readPos, name, choiceConditions(env));
+  env.game.script.needLine = true;
   return StepResult::EndStep;
 }
 
@@ -224,7 +217,7 @@ void Engine::clickChoice() {
     clearPage();
   } else if (c.kind == text::kChoiceMap) {
     const text::ChoiceRect& r = c.entry(index).rect;
-    if (game.vars.s(15) != 0) {
+    if (game.vars.s(script::kSysPartsLoaded) != 0) {
       for (graphics::Surface* target : {&host.windowContents(), &surfaces.backSurface}) {
         graphics::copyRect(*target, r.left, r.top, surfaces.workSurface, r.left, r.top, r.width(), r.height());
       }
@@ -241,7 +234,7 @@ void Engine::clickChoice() {
 // as the other timed display loops do (a click only asks the effect to end, which a blink ignores).
 void Engine::blinkChosenBand(int index) {
   const ChoiceState& c = game.choice;
-  const int blinks = game.vars.s(151) == text::kDecisionsReplaying ? kReplayBlinks : kBlinks;
+  const int blinks = game.vars.s(script::kSysDecisionMode) == text::kDecisionsReplaying ? kReplayBlinks : kBlinks;
   const int top = c.entry(index).rect.top;
   shell.effectBusy = true;
   const uint32_t start = host.ticks();
@@ -263,10 +256,10 @@ void Engine::finishChoice(int index) {
   ChoiceState& c = game.choice;
   game.script.readPos = c.entry(index).target;
   game.script.needLine = true;
-  game.vars.s(15) = 0;
+  game.vars.s(script::kSysPartsLoaded) = 0;
   c.kind = text::kChoiceNone;
   c.hovered = 0;
-  if (game.vars.s(151) == text::kDecisionsRecording) text::recordDecision(game.decisions, game.vars.s(152), index);
+  if (game.vars.s(script::kSysDecisionMode) == text::kDecisionsRecording) text::recordDecision(game.decisions, game.vars.s(script::kSysDecisionCount), index);
 }
 
 // While decisions are replayed, a shown list or map takes the next recorded one by itself; the replay
@@ -274,9 +267,9 @@ void Engine::finishChoice(int index) {
 void Engine::choiceTimerStep() {
   ChoiceState& c = game.choice;
   script::VariableTable& v = game.vars;
-  if (shell.effectBusy || v.s(151) != text::kDecisionsReplaying) return;
+  if (shell.effectBusy || v.s(script::kSysDecisionMode) != text::kDecisionsReplaying) return;
   if (!(isListKind(c.kind) || c.kind == text::kChoiceMap)) return;
-  const int index = text::nextReplayedDecision(game.decisions, v.s(152), v.s(153));
+  const int index = text::nextReplayedDecision(game.decisions, v.s(script::kSysDecisionCount), v.s(script::kSysDecisionReplay));
   const bool fits = index >= 1 && index <= c.count && c.entry(index).enabled;
   if (fits) {
     const int previous = c.hovered;
@@ -284,9 +277,9 @@ void Engine::choiceTimerStep() {
     showHover(previous);
     clickChoice();
   }
-  if (!fits || v.s(153) >= v.s(152)) {
-    v.s(151) = text::kDecisionsRecording;
-    v.s(152) = v.s(153);
+  if (!fits || v.s(script::kSysDecisionReplay) >= v.s(script::kSysDecisionCount)) {
+    v.s(script::kSysDecisionMode) = text::kDecisionsRecording;
+    v.s(script::kSysDecisionCount) = v.s(script::kSysDecisionReplay);
   }
 }
 

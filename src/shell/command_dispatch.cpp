@@ -1,53 +1,53 @@
-// The executor of every command-table entry, one row per command index. A missing, doubled or
+// The command of every command-table entry, one row per command index. A missing, doubled or
 // out-of-range row fails the build (the static_assert below).
+#include <array>
+
+#include "shell/commands.h"
 #include "shell/engine.h"
 
 namespace tavrin::shell {
 
-using script::StepResult;
-
-// A friend of Engine: the executors are its private members until they move beside their subsystems.
 struct CommandBindings {
   struct Row {
     script::CommandIndex index;
-    Engine::Executor run;
+    Command run;
   };
   static constexpr bool everyCommandBoundOnce();
-  static constexpr std::array<Engine::Executor, script::kCommandCount> byIndex();
+  static constexpr std::array<Command, script::kCommandCount> byIndex();
 
   // clang-format off
   static constexpr Row kRows[] = {
-      {script::kCmdGra, &Engine::commandGra},           {script::kCmdMusic, &Engine::commandMusic},
-      {script::kCmdVoice, &Engine::commandVoice},       {script::kCmdGo, &Engine::commandGo},
-      {script::kCmdClrb, &Engine::commandClrb},         {script::kCmdSelect, &Engine::commandChoice},
-      {script::kCmdClickmap, &Engine::commandChoice},   {script::kCmdSwitch, &Engine::commandChoice},
-      {script::kCmdChain, &Engine::commandChain},       {script::kCmdWaitVEnd, &Engine::commandWaitVoiceEnd},
-      {script::kCmdString, &Engine::commandString},     {script::kCmdCalc, &Engine::commandCalc},
-      {script::kCmdIf, &Engine::commandIf},             {script::kCmdPtset, &Engine::commandPtset},
-      {script::kCmdCall, &Engine::commandCall},         {script::kCmdEnd, &Engine::commandEnd},
-      {script::kCmdMode, &Engine::commandMode},         {script::kCmdLoad, &Engine::commandSaveLoad},
-      {script::kCmdGameinit, &Engine::commandGameinit}, {script::kCmdGrb, &Engine::commandGrb},
-      {script::kCmdWinClose, &Engine::commandWindow},   {script::kCmdSpecial, &Engine::commandSpecial},
-      {script::kCmdGameclr, &Engine::commandGameclr},   {script::kCmdPartsload, &Engine::commandPartsload},
-      {script::kCmdMovie, &Engine::commandMovie},       {script::kCmdMark, &Engine::commandMark},
-      {script::kCmdGetMax, &Engine::commandGetMax},     {script::kCmdFix, &Engine::commandFix},
-      {script::kCmdSleep, &Engine::commandSleep},       {script::kCmdSeltree, &Engine::commandSeltree},
-      {script::kCmdUpdate, &Engine::commandUpdate},     {script::kCmdDirect, &Engine::commandDirect},
-      {script::kCmdSave, &Engine::commandSaveLoad},     {script::kCmdBreak, &Engine::commandBreak},
-      {script::kCmdWinOpen, &Engine::commandWindow},    {script::kCmdTitle, &Engine::commandTitle},
-      {script::kCmdBackto, &Engine::commandBackto},     {script::kCmdIdomap, &Engine::commandIdomap},
-      {script::kCmdReturn, &Engine::commandNoEffect},   {script::kCmdRoll, &Engine::commandRoll},
-      {script::kCmdAnim, &Engine::commandAnim},         {script::kCmdShake, &Engine::commandShake},
-      {script::kCmdCjmp, &Engine::commandCjmp},         {script::kCmdSetname, &Engine::commandSetname},
-      {script::kCmdSubtitle, &Engine::commandWindow},   {script::kCmdViewer, &Engine::commandScreen},
-      {script::kCmdSe, &Engine::commandSe},             {script::kCmdSeloop, &Engine::commandSe},
-      {script::kCmdSeoff, &Engine::commandSeoff},       {script::kCmdExitgame, &Engine::commandExitgame},
-      {script::kCmdRec, &Engine::commandRec},           {script::kCmdTwSet, &Engine::commandTwSet},
-      {script::kCmdExit, &Engine::commandExit},         {script::kCmdObj, &Engine::commandObject},
-      {script::kCmdSroll, &Engine::commandWindow},      {script::kCmdScroll, &Engine::commandScroll},
-      {script::kCmdKaisou, &Engine::commandScreen},     {script::kCmdChgprm, &Engine::commandNoEffect},
-      {script::kCmdCgfull, &Engine::commandCgfull},     {script::kCmdFlip, &Engine::commandWindow},
-      {script::kCmdNaviload, &Engine::commandSaveLoad},
+      {script::kCmdGra, &commandGra},           {script::kCmdMusic, &commandMusic},
+      {script::kCmdVoice, &commandVoice},       {script::kCmdGo, &commandGo},
+      {script::kCmdClrb, &commandClrb},         {script::kCmdSelect, &commandSelect},
+      {script::kCmdClickmap, &commandClickmap},   {script::kCmdSwitch, &commandSwitch},
+      {script::kCmdChain, &commandChain},       {script::kCmdWaitVEnd, &commandWaitVoiceEnd},
+      {script::kCmdString, &commandString},     {script::kCmdCalc, &commandCalc},
+      {script::kCmdIf, &commandIf},             {script::kCmdPtset, &commandPtset},
+      {script::kCmdCall, &commandCall},         {script::kCmdEnd, &commandEnd},
+      {script::kCmdMode, &commandMode},         {script::kCmdLoad, &commandSaveLoad},
+      {script::kCmdGameinit, &commandGameinit}, {script::kCmdGrb, &commandGrb},
+      {script::kCmdWinClose, &commandWindow},   {script::kCmdSpecial, &commandSpecial},
+      {script::kCmdGameclr, &commandGameclr},   {script::kCmdPartsload, &commandPartsload},
+      {script::kCmdMovie, &commandMovie},       {script::kCmdMark, &commandMark},
+      {script::kCmdGetMax, &commandGetMax},     {script::kCmdFix, &commandFix},
+      {script::kCmdSleep, &commandSleep},       {script::kCmdSeltree, &commandSeltree},
+      {script::kCmdUpdate, &commandUpdate},     {script::kCmdDirect, &commandDirect},
+      {script::kCmdSave, &commandSaveLoad},     {script::kCmdBreak, &commandBreak},
+      {script::kCmdWinOpen, &commandWindow},    {script::kCmdTitle, &commandTitle},
+      {script::kCmdBackto, &commandBackto},     {script::kCmdIdomap, &commandIdomap},
+      {script::kCmdReturn, &commandNoEffect},   {script::kCmdRoll, &commandRoll},
+      {script::kCmdAnim, &commandAnim},         {script::kCmdShake, &commandShake},
+      {script::kCmdCjmp, &commandCjmp},         {script::kCmdSetname, &commandSetname},
+      {script::kCmdSubtitle, &commandWindow},   {script::kCmdViewer, &commandScreen},
+      {script::kCmdSe, &commandSe},             {script::kCmdSeloop, &commandSe},
+      {script::kCmdSeoff, &commandSeoff},       {script::kCmdExitgame, &commandExitgame},
+      {script::kCmdRec, &commandRec},           {script::kCmdTwSet, &commandTwSet},
+      {script::kCmdExit, &commandExit},         {script::kCmdObj, &commandObject},
+      {script::kCmdSroll, &commandWindow},      {script::kCmdScroll, &commandScroll},
+      {script::kCmdKaisou, &commandScreen},     {script::kCmdChgprm, &commandNoEffect},
+      {script::kCmdCgfull, &commandCgfull},     {script::kCmdFlip, &commandWindow},
+      {script::kCmdNaviload, &commandSaveLoad},
   };
   // clang-format on
 };
@@ -67,19 +67,23 @@ constexpr bool CommandBindings::everyCommandBoundOnce() {
 static_assert(CommandBindings::everyCommandBoundOnce(), "each CommandIndex needs exactly one row in kRows");
 static_assert(std::size(CommandBindings::kRows) == script::kCommandCount);
 
-constexpr std::array<Engine::Executor, script::kCommandCount> CommandBindings::byIndex() {
-  std::array<Engine::Executor, script::kCommandCount> table{};
+constexpr std::array<Command, script::kCommandCount> CommandBindings::byIndex() {
+  std::array<Command, script::kCommandCount> table{};
   for (const Row& row : kRows) table[static_cast<size_t>(row.index)] = row.run;
   return table;
 }
 
-const std::array<Engine::Executor, script::kCommandCount>& Engine::executors() {
-  static constexpr std::array<Executor, script::kCommandCount> table = CommandBindings::byIndex();
-  return table;
+namespace {
+constexpr std::array<Command, script::kCommandCount> kCommands = CommandBindings::byIndex();
+}  // namespace
+
+StepResult tableResult(std::string_view line) {
+  const int index = script::matchCommand(line);
+  return index < 0 ? StepResult::Continue : script::kCommandTable[static_cast<size_t>(index)].result;
 }
 
 StepResult Engine::executeCommand(int index, std::string_view line) {
-  return (this->*executors()[static_cast<size_t>(index)])(line);
+  return kCommands[static_cast<size_t>(index)](commandEnv_, line);
 }
 
 }  // namespace tavrin::shell

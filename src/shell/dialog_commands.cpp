@@ -1,6 +1,8 @@
 // The dialogs the game opens: name entry (`setname`) and the settings dialog ("設定"), with what their
 // closing applies (the window picture, the fonts, the display mode).
 #include "base/encoding.h"
+#include "script/system_variables.h"
+#include "shell/commands.h"
 #include "shell/engine.h"
 #include "tools/name_entry.h"
 
@@ -19,16 +21,16 @@ void EngineSettingsEffects::switchMusicMode(int mode) { engine_.setMusicMode(mod
 void EngineSettingsEffects::playSampleVoice() { engine_.sound.playVoice(tools::kSampleVoice, false); }
 void EngineSettingsEffects::rebuildGlyphs() { text::applyGlyphSettings(engine_.glyphs, engine_.glyphSettings()); }
 void EngineSettingsEffects::setWindowPanelStale(bool stale) { engine_.windowPictures.windowComposed = !stale; }
-void EngineSettingsEffects::setWindowStyleVariable(int style) { engine_.game.vars.s(51) = style; }
+void EngineSettingsEffects::setWindowStyleVariable(int style) { engine_.game.vars.s(script::kSysWindowStyle) = style; }
 
 // The dialog asks for the hero's names; the script goes on once it closed with S006 following the
 // surname.
-script::StepResult Engine::commandSetname(std::string_view line) {
-  shell.modalOpen = true;
-  stopSkipAndAuto(false);
-  dialogs.open(std::make_unique<tools::NameEntryDialog>(game.vars.strings, mirror, settings), [this] {
-    updatePlayerNameFlag();
-    shell.modalOpen = false;
+StepResult commandSetname(CommandEnv& env, std::string_view line) {
+  env.shell.modalOpen = true;
+  env.services.stopSkipAndAuto(false);
+  env.dialogs.open(std::make_unique<tools::NameEntryDialog>(env.game.vars.strings, env.mirror, env.settings), [&env] {
+    env.services.updatePlayerNameFlag();
+    env.shell.modalOpen = false;
   });
   return script::StepResult::EndStep;
 }

@@ -6,13 +6,17 @@
 #include "graphics/scene.h"
 #include "graphics/transitions.h"
 #include "script/command_args.h"
-#include "shell/engine.h"
+#include "graphics/picture_loader.h"
+#include "graphics/surface_set.h"
+#include "persist/settings_mirror.h"
+#include "platform/host.h"
+#include "script/random.h"
+#include "shell/commands.h"
+#include "shell/engine_state.h"
 #include "shell/script_limits.h"
 
 namespace tavrin::shell {
 namespace {
-
-using script::StepResult;
 
 constexpr int kViewWidth = graphics::kScreenWidth;
 constexpr int kViewHeight = graphics::kScreenHeight;
@@ -105,85 +109,85 @@ bool shakeOffset(int32_t type, int p, script::Random& random, Offset& out) {
 }
 
 // The sepia fade: the scene turns sepia and the window fades to it.
-void sepiaFade(Engine& e) {
-  graphics::SurfaceSet& s = e.surfaces;
-  e.shell.modalOpen = true;
+void sepiaFade(CommandEnv& env) {
+  graphics::SurfaceSet& s = env.surfaces;
+  env.shell.modalOpen = true;
   // Fade from what the window shows; previousSurface may still hold the picture before the last show.
   graphics::copySurface(s.previousSurface, s.backSurface);
   graphics::applySceneFilter(s.sceneSurface, 2, 0);
   graphics::copySurface(s.backSurface, s.sceneSurface);
-  graphics::TransitionContext context{e.host, s, e.game.vars, e.random, e.shell.skipRequest, e.shell.modalOpen,
-                                      e.shell.effectBusy, {}, e.transitionBuffers, e.frameClock};
+  graphics::TransitionContext context{env.host, s, env.game.vars, env.random, env.shell.skipRequest, env.shell.modalOpen,
+                                      env.shell.effectBusy, {}, env.transitionBuffers, env.frameClock};
   graphics::fadeToBackSurface(context);
-  e.shell.modalOpen = false;
+  env.shell.modalOpen = false;
 }
 
 }  // namespace
 
 // scroll name,direction,period,effect: brings the view at the start of a large picture on with the effect,
 // then moves it one pixel per period, straight from the picture to the window.
-StepResult Engine::commandScroll(std::string_view line) {
+StepResult commandScroll(CommandEnv& env, std::string_view line) {
   const ScrollArguments a = parseScrollArguments(script::commandArgument(line, script::kCmdScroll));
-  shell.menuLocked = true;
-  applyMenuState();
+  env.shell.menuLocked = true;
+  env.services.applyMenuState();
   graphics::Surface picture;
-  if (!graphics::loadGraphic(archives, a.name, picture, pictureBuffers)) {
-    shell.menuLocked = false;
-    applyMenuState();
+  if (!graphics::loadGraphic(env.archives, a.name, picture, env.pictureBuffers)) {
+    env.shell.menuLocked = false;
+    env.services.applyMenuState();
     return StepResult::EndStep;
   }
-  const int screenModeBefore = shell.screenMode;
-  shell.screenMode = kScreenPictureScroll;
+  const int screenModeBefore = env.shell.screenMode;
+  env.shell.screenMode = kScreenPictureScroll;
   const ScrollPath path = scrollPath(a.direction, picture.width, picture.height);
-  graphics::copySurface(surfaces.previousSurface, surfaces.backSurface);
-  copyView(surfaces.backSurface, picture, path.x, path.y);
-  runTransition(a.effect);
-  graphics::startFrameClock(host, frameClock);
-  shell.modalOpen = shell.effectBusy = true;
-  shell.skipRequest = 0;
+  graphics::copySurface(env.surfaces.previousSurface, env.surfaces.backSurface);
+  copyView(env.surfaces.backSurface, picture, path.x, path.y);
+  env.services.runTransition(a.effect);
+  graphics::startFrameClock(env.host, env.frameClock);
+  env.shell.modalOpen = env.shell.effectBusy = true;
+  env.shell.skipRequest = graphics::kSkipNone;
   const uint32_t period = static_cast<uint32_t>(std::clamp(a.period, 0, kMaxScrollPeriodMs));
   for (int progress = 0; progress < path.distance;
-       progress += static_cast<int>(graphics::nextFrame(host, frameClock, period))) {
-    copyView(host.windowContents(), picture, path.x + progress * path.dx, path.y + progress * path.dy);
-    host.present();
-    host.pumpEvents();
-    if (shell.skipRequest != 0) break;
+       progress += static_cast<int>(graphics::nextFrame(env.host, env.frameClock, period))) {
+    copyView(env.host.windowContents(), picture, path.x + progress * path.dx, path.y + progress * path.dy);
+    env.host.present();
+    env.host.pumpEvents();
+    if (env.shell.skipRequest != graphics::kSkipNone) break;
   }
-  shell.modalOpen = shell.effectBusy = false;
-  copyView(surfaces.backSurface, picture, path.x + path.distance * path.dx, path.y + path.distance * path.dy);
-  graphics::copySurface(host.windowContents(), surfaces.backSurface);
-  host.present();
-  shell.screenMode = screenModeBefore;
-  shell.menuLocked = false;
-  applyMenuState();
-  askDeferredClose();
+  env.shell.modalOpen = env.shell.effectBusy = false;
+  copyView(env.surfaces.backSurface, picture, path.x + path.distance * path.dx, path.y + path.distance * path.dy);
+  graphics::copySurface(env.host.windowContents(), env.surfaces.backSurface);
+  env.host.present();
+  env.shell.screenMode = screenModeBefore;
+  env.shell.menuLocked = false;
+  env.services.applyMenuState();
+  env.services.askDeferredClose();
   return StepResult::EndStep;
 }
 
 // shake type[,amplitude[,delay]]: moves the main window by p = amplitude, amplitude − 2, … (less when frames
 // are skipped), one move per period of `delay` ms, then puts it back.
-StepResult Engine::commandShake(std::string_view line) {
+StepResult commandShake(CommandEnv& env, std::string_view line) {
   const ShakeArguments a = parseShakeArguments(line);
-  const int left = mirror.left, top = mirror.top;
+  const int left = env.mirror.left, top = env.mirror.top;
   const uint32_t delay = static_cast<uint32_t>(std::max(a.delay, 0));
-  graphics::startFrameClock(host, frameClock);
-  for (int p = a.amplitude; p >= 1; p -= 2 * static_cast<int>(graphics::nextFrame(host, frameClock, delay))) {
+  graphics::startFrameClock(env.host, env.frameClock);
+  for (int p = a.amplitude; p >= 1; p -= 2 * static_cast<int>(graphics::nextFrame(env.host, env.frameClock, delay))) {
     Offset offset;
-    if (shakeOffset(a.type, p, random, offset)) host.setWindowPosition(left + offset.x, top + offset.y);
+    if (shakeOffset(a.type, p, env.random, offset)) env.host.setWindowPosition(left + offset.x, top + offset.y);
   }
-  host.setWindowPosition(left, top);
+  env.host.setWindowPosition(left, top);
   return StepResult::EndStep;
 }
 
 // special d…: one-off screen effects chosen by the first character of the argument.
-StepResult Engine::commandSpecial(std::string_view line) {
+StepResult commandSpecial(CommandEnv& env, std::string_view line) {
   const std::string_view argument = script::commandArgument(line, script::kCmdSpecial);
   const char digit = argument.empty() ? '\0' : argument[0];
   // "3" and "4" name the sepia fade; the others belong to the text window's effects.
   if (digit == '3' || digit == '4') {
-    sepiaFade(*this);
+    sepiaFade(env);
   } else {
-    textWindowSpecial(argument);
+    textWindowSpecial(env, argument);
   }
   return StepResult::EndStep;
 }

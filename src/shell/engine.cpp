@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "script/system_variables.h"
 #include "shell/system_texts.h"
 #include "base/encoding.h"
 
@@ -111,20 +112,20 @@ void Engine::initialiseVariables() {
     saveGlobalData();
   }
   for (int i = 0; i < 1000; ++i) v.v(i) = 0;
-  v.s(100) = mirror.clear;
+  v.s(script::kSysClearCount) = mirror.clear;
   for (int i = 0; i < 10; ++i) v.g(i) = mirror.globalValues[static_cast<size_t>(i)];
-  v.s(0) = 3;
-  v.s(5) = 0;
-  v.s(8) = 8;
-  v.s(20) = 250;
-  v.s(21) = 550;
-  v.s(27) = 5;
-  v.s(31) = 0;
+  v.s(script::kSysMenuState) = 3;
+  v.s(script::kSysMusicPlaying) = 0;
+  v.s(script::kSysNovelDimming) = 8;
+  v.s(script::kSysLeftCentre) = 250;
+  v.s(script::kSysRightCentre) = 550;
+  v.s(script::kSysLastAutoSpeed) = 5;
+  v.s(script::kSysClearedAtStart) = 0;
   for (int i = 150; i <= 153; ++i) v.s(i) = 0;
   game.text.windowVisible = false;
   applyMenuState();
   shell.effectBusy = false;
-  shell.skipRequest = 0;
+  shell.skipRequest = graphics::kSkipNone;
   for (std::string& slot : v.strings) slot.clear();
   v.strings[0] = sjisOrEmpty(mirror.playerName, script::kStringSlotBytes - 1);
   v.strings[1] = sjisOrEmpty(mirror.playerName2, script::kStringSlotBytes - 1);
@@ -136,7 +137,7 @@ bool Engine::loadScript(std::string_view name, script::LoadMode mode) {
   if (script::loadScriptBytes(game.script, archives, name, mode) != script::LoadResult::Loaded) return false;
   if (mode == script::LoadMode::Run) {
     shell.interpreterRunning = true;
-    game.vars.s(10) = 0;
+    game.vars.s(script::kSysBacktoPoint) = 0;
   }
   return true;
 }
@@ -147,7 +148,7 @@ void Engine::resetTextState() {
   t.waitTicks = 0;
   game.choice.kind = text::kChoiceNone;
   game.script.finishLine = false;
-  game.script.clickWaitKind = 0;
+  game.script.clickWaitKind = script::kClickWaitNone;
   t.page.cursorRow = 0;
   t.page.cursorCol = 0;
 }
@@ -164,9 +165,9 @@ void Engine::appIdle() {
   if (shell.screenMode == kScreenGame && !layerOpen) {
     if (shell.firstTick) {
       runFirstTick();
-    } else if (!shell.modalOpen && runGameTick() && game.vars.s(26) != 0) {
+    } else if (!shell.modalOpen && runGameTick() && game.vars.s(script::kSysAutoSpeed) != 0) {
       // With automatic advance at speed s the tick lasts 5·s + 15 ms instead of 30.
-      const uint32_t until = t0 + static_cast<uint32_t>(5 * std::clamp(game.vars.s(26), 0, text::kMaxAutoSpeed) + 15);
+      const uint32_t until = t0 + static_cast<uint32_t>(5 * std::clamp(game.vars.s(script::kSysAutoSpeed), 0, text::kMaxAutoSpeed) + 15);
       if (host.ticks() < until) host.sleep(until - host.ticks());
       return;
     }
@@ -202,9 +203,8 @@ bool Engine::runGameTick() {
     return false;
   }
   if (shell.skipLevel != 0) {
-    const int kind = game.script.clickWaitKind;
-    if (kind == 1 || kind == 4 || kind == 5) clearPage();
-    game.script.clickWaitKind = 0;
+    if (script::endsPage(game.script.clickWaitKind)) clearPage();
+    game.script.clickWaitKind = script::kClickWaitNone;
   }
   if (shouldInterpreterWait()) return false;
   if (shell.interpreterRunning) script::step(game.script, *this);
@@ -212,8 +212,8 @@ bool Engine::runGameTick() {
 }
 
 bool Engine::shouldInterpreterWait() const {
-  return game.choice.kind != 0 || overlays.isOpen(OverlayLayer::SystemMenu) || overlays.isOpen(OverlayLayer::SlotScreen) ||
-         game.text.waitTicks > 0 || game.script.clickWaitKind != 0 || game.text.voiceWait;
+  return game.choice.kind != text::kChoiceNone || overlays.isOpen(OverlayLayer::SystemMenu) || overlays.isOpen(OverlayLayer::SlotScreen) ||
+         game.text.waitTicks > 0 || game.script.clickWaitKind != script::kClickWaitNone || game.text.voiceWait;
 }
 
 bool Engine::idleUntilInput() const {
@@ -227,9 +227,9 @@ bool Engine::idleUntilInput() const {
   const script::ScriptState& s = game.script;
   const bool ended = !shell.interpreterRunning ||
                      (s.needLine && s.readPos >= s.scriptSize && s.callDepth == 0);
-  const bool replaysChoice = game.vars.s(151) == text::kDecisionsReplaying;
-  const bool waitsForPlayer = (game.choice.kind != 0 && !replaysChoice) || shell.screenMode == kScreenMap ||
-                              (s.clickWaitKind != 0 && game.vars.s(26) == 0 && shell.skipLevel == 0);
+  const bool replaysChoice = game.vars.s(script::kSysDecisionMode) == text::kDecisionsReplaying;
+  const bool waitsForPlayer = (game.choice.kind != text::kChoiceNone && !replaysChoice) || shell.screenMode == kScreenMap ||
+                              (s.clickWaitKind != script::kClickWaitNone && game.vars.s(script::kSysAutoSpeed) == 0 && shell.skipLevel == 0);
   return game.text.waitTicks == 0 && (ended || waitsForPlayer);
 }
 
@@ -238,14 +238,14 @@ void Engine::timerTick() {
   music.musicTick();
   if (--shell.cdCheckCountdown < 0) {
     shell.cdCheckCountdown = 10;
-    music.cdLoopCheck(game.vars.s(5));
+    music.cdLoopCheck(game.vars.s(script::kSysMusicPlaying));
     if (extras::movieFinished(movie, host, mixer)) endMovie(extras::MovieEnd::End);
   }
   if (shell.modalOpen || shell.screenMode != kScreenGame || overlays.isOpen(OverlayLayer::SystemMenu) ||
       overlays.isOpen(OverlayLayer::Backlog) || overlays.isOpen(OverlayLayer::SlotScreen)) {
     return;
   }
-  if (game.choice.kind != 0) {
+  if (game.choice.kind != text::kChoiceNone) {
     choiceTimerStep();
     return;
   }
@@ -254,9 +254,9 @@ void Engine::timerTick() {
     --game.text.waitTicks;
     return;
   }
-  if (game.script.clickWaitKind == 0) return;
-  if (game.vars.s(26) == 0) {
-    if (game.script.clickWaitKind != 5) showClickIcon();
+  if (game.script.clickWaitKind == script::kClickWaitNone) return;
+  if (game.vars.s(script::kSysAutoSpeed) == 0) {
+    if (game.script.clickWaitKind != script::kClickWaitPageNoIcon) showClickIcon();
     return;
   }
   autoAdvance();
@@ -275,9 +275,9 @@ void Engine::autoAdvance() {
 void Engine::endClickWait(bool byTimer) {
   const int kind = game.script.clickWaitKind;
   const bool pageShown = game.text.windowVisible || novelMode();
-  if ((kind == 1 || kind == 4 || kind == 5) && (!byTimer || pageShown)) clearPage();
-  if (kind == 3) game.choice.kind = text::kChoiceNone;
-  game.script.clickWaitKind = 0;
+  if (script::endsPage(kind) && (!byTimer || pageShown)) clearPage();
+  if (kind == script::kClickWaitChoice) game.choice.kind = text::kChoiceNone;
+  game.script.clickWaitKind = script::kClickWaitNone;
 }
 
 bool Engine::close() {
@@ -295,14 +295,14 @@ bool Engine::formCloseQuery() {
   if (shell.quitRequested) return true;
   saveGlobalData();
   const bool duringEffect = shell.effectBusy;
-  if (duringEffect) shell.skipRequest = 2;
+  if (duringEffect) shell.skipRequest = graphics::kSkipForClose;
   endMovie(extras::MovieEnd::Close);
   if (shell.modalOpen) return false;
   shell.interpreterRunning = false;
   extras::requestRollControl(roll, extras::kRollPause);
   const bool ok = host.askOkCancel(text::gbkToUtf8(kCloseQuestionGbk), text::gbkToUtf8(kConfirmCaptionGbk));
   if (ok) {
-    shell.skipRequest = 1;
+    shell.skipRequest = graphics::kSkipEffect;
     extras::requestRollControl(roll, extras::kRollStop);
   }
   extras::requestRollControl(roll, extras::kRollResume);
@@ -316,7 +316,7 @@ bool Engine::formCloseQuery() {
 }
 
 void Engine::askDeferredClose() {
-  if (shell.skipRequest == 2) {
+  if (shell.skipRequest == graphics::kSkipForClose) {
     shell.interpreterRunning = false;
     graphics::Surface saved = host.windowContents();
     if (host.askOkCancel(text::gbkToUtf8(kCloseQuestionGbk), text::gbkToUtf8(kConfirmCaptionGbk))) {
@@ -326,7 +326,7 @@ void Engine::askDeferredClose() {
     host.present();
     shell.interpreterRunning = true;
   }
-  shell.skipRequest = 0;
+  shell.skipRequest = graphics::kSkipNone;
 }
 
 void Engine::shutdown() {

@@ -31,9 +31,12 @@
 #include "script/random.h"
 #include "script/script_state.h"
 #include "script/script_store.h"
+#include "script/system_variables.h"
 #include "script/variables.h"
 #include "shell/backlog_layer.h"
+#include "shell/command_env.h"
 #include "shell/dialogs.h"
+#include "shell/engine_state.h"
 #include "shell/game_snapshot.h"
 #include "shell/map_navigation.h"
 #include "shell/menu_bar.h"
@@ -55,81 +58,6 @@
 #include "text/window_effects.h"
 
 namespace tavrin::shell {
-
-// Screens that own the tick and the mouse.
-enum ScreenMode : int {
-  kScreenGame = 0, kScreenTextHidden = 1, kScreenEndRoll = 3, kScreenMap = 4, kScreenScrollText = 5,
-  kScreenCgViewer = 6, kScreenPictureScroll = 7, kScreenRecollection = 8
-};
-
-struct ShellState {
-  bool quitRequested = false;
-  bool firstTick = false;
-  bool interpreterRunning = false;
-  int screenMode = kScreenGame;
-  bool modalOpen = false;
-  bool effectBusy = false;
-  bool menuLocked = false;  // the menu bar is disabled (picture scroll, movie, animation, scrolling text, backlog)
-  int skipRequest = 0;  // 1 cut the running effect short; 2 a close was asked for during an effect
-  int32_t idleCount = 0;
-  int32_t timerCount = 0;
-  int clickDebounce = 0;
-  int cdCheckCountdown = 0;
-  bool soundDeviceAvailable = false;
-  std::string gameDir, cdDir, cdAudioDrive, tempDir;
-  int32_t skipLevel = 0;  // 0 off; SkipMode + 1 while skipping
-  int pointerX = 0, pointerY = 0;      // the last pointer position over the picture
-  platform::ScreenPoint pointerOrigin;  // the picture's origin on the screen, taken at each click and key
-  bool fullScreenActive = false;       // the display was switched to full screen
-  bool picturesResident = true;  // screens keep their pictures once loaded (the engine starts resident)
-};
-
-// What a save file holds.
-struct GameState {
-  script::ScriptState script;
-  script::VariableTable vars;
-  text::TextState text;
-  text::ChoiceState choice;
-  text::DecisionRecord decisions;  // S151–S153 say how it is used
-  text::MessageLog log;
-  graphics::SceneRecord scene;
-  std::string titleText;          // chapter or scene title, at most 63 bytes
-  std::string recordStartScript;  // loadedScriptName at the last `rec`
-  bool textAlreadyRead = false;   // the last `mark` found its text already read
-  bool loadOnly = false;          // the last picture command only loaded (word 15 of a save)
-  bool word16 = false;            // word 16 of a save: carried from file to file, read by nothing
-  std::string speakerName;        // the name box's text (Shift-JIS)
-};
-
-// Saving and loading: where the files live, what the player was told, the confirmation band.
-struct PersistState {
-  persist::SaveDirectory directory;
-  persist::RecollectionRecords recollection;  // zeros until the recollection screen fills them
-  std::vector<std::string> notices;           // every notice shown, UTF-8
-  std::vector<std::string> persistErrors;     // "PATH: REASON" per failed write or refused load
-  text::ConfirmBand confirm;
-  text::NoticeBanner notice;
-};
-
-// The pictures of the choice display that live for the run (the highlight copy is surfaces.spareSurface).
-struct ChoiceSurfaces {
-  graphics::Surface plate;        // sys_sw: rows 0–47 colour, 48–95 mask
-  graphics::Surface savedScreen;  // the back surface before the list was drawn
-  graphics::Surface label;        // a click-map label being shaded
-};
-
-// Why start-up failed, if it did.
-enum class StartupProblem { None, SetupRequired, MissingGameData };
-
-struct EngineOptions {
-  std::filesystem::path gameDir;
-  std::optional<uint32_t> seed;  // otherwise seeded from the host's clock
-  // Called with every message line as it is completed (UTF-8; a name line starts with ">").
-  std::function<void(std::string_view)> textHook;
-  std::filesystem::path saveDir;  // the save directory; empty for gameDir
-  // The directory for temporary files, ending in '/' (src/app resolves it from TEMP, TMP or TMPDIR).
-  std::string tempDir = "/tmp/";
-};
 
 class Engine;
 
@@ -178,10 +106,11 @@ struct ChoiceList {
 // the first or the last when none is hovered.
 int choiceTargetIndex(const ChoiceList& list, bool up);
 
-struct CommandBindings;
 
-class Engine final : public platform::EventSink, private script::LineHandlers, private text::MessageActions {
-  friend struct CommandBindings;
+class Engine final : public platform::EventSink,
+                     private script::LineHandlers,
+                     private text::MessageActions,
+                     private CommandServices {
   friend class SceneReplay;
 
  public:
@@ -193,35 +122,36 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void appIdle();
   void timerTick();
   // Closes the main form: asks unless quitRequested. Returns whether it closed.
-  bool close();
+  bool close() override;
   bool formCloseQuery();
   // Ends the run as an answered close does, without asking (SIGTERM, SIGINT, SIGHUP).
   void shutdown();
-  bool closed() const { return closed_; }
+  bool closed() const override { return closed_; }
   // Nothing will happen without input: the script has ended, or it waits for the player with no
   // automatic advance or skipping to end the wait.
   bool idleUntilInput() const;
 
   // Loads a script by name with the engine's side effects (LoadMode::Run resumes the interpreter).
-  bool loadScript(std::string_view name, script::LoadMode mode);
-  void resetTextState();
+  bool loadScript(std::string_view name, script::LoadMode mode) override;
+  void resetTextState() override;
   // The text window (see message_commands.cpp).
   void clearPage();
   void composeWindow();
   void redrawWindow();
-  bool novelMode() const { return game.vars.s(150) != 0; }
+  bool novelMode() const { return game.vars.s(script::kSysNovelMode) != 0; }
   bool typingOn() const { return mirror.delay == 0; }
-  text::TextWindowContext windowContext();
+  text::TextWindowContext windowContext() override;
   // Called by `gra` after its picture is shown: takes up a close refused during an effect.
-  void askDeferredClose();
+  void askDeferredClose() override;
 
   // Saving and loading (save_load.cpp).
   void saveGame(int slot, bool automatic);
   void loadGame(int slot);
-  void autoSave();
+  void autoSave() override;
   void quickSave();
   // The slot screen in mode 0 load list, 1 save list, 2 edit screen, 3 icon grid.
-  void openSlotScreen(int mode);
+  void openSlotScreen(int mode) override;
+  bool slotScreenOpen() const override { return slotScreen_.isOpen(); }
   void closeSlotScreen() { slotScreen_.close(); }
   const SlotScreenLayer& slotScreen() const { return slotScreen_; }
   SlotScreenLayer& slotScreen() { return slotScreen_; }
@@ -232,7 +162,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   // One line on stderr and in persistErrors per failed write or refused load ("PATH: REASON").
   void reportPersistError(const std::string& message);
   // Merges and rewrites the global file, writes GV00–GV09, rewrites the recollection file.
-  void saveGlobalData();
+  void saveGlobalData() override;
   // The banner with a GBK text, faded in, held `ms` and faded out; recorded for the state dump.
   void showNotice(std::string_view gbkText, uint32_t ms);
   // The yes/no band (GBK question) for action 1 (quick load) or 3 (back to the title).
@@ -242,21 +172,19 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   // The end of a run that is not a close (a headless run's end): the global data saved, the device closed.
   void endRun();
 
-  // The music numbers the script sees (S003 requested, S005 playing).
-  audio::MusicNumbers musicNumbers() { return {game.vars.s(3), game.vars.s(5)}; }
   // The music mode ("BGM": 0 archive, 1 off, 2 CD); the requested piece plays in the new mode.
   void setMusicMode(int mode);
 
   // The composition pipeline: rebuild the picture from the scene and bring it on with a transition.
-  void show(int effect);
+  void show(int effect) override;
   // Builds backSurface from sceneSurface and the text window layer.
-  void buildBackSurface();
+  void buildBackSurface() override;
   // Puts the surface the window shows when it must be redrawn (the scene while the text window is
   // hidden, otherwise the back surface) into the window.
   void repaint();
 
   // Choices (choice_commands.cpp): the pointer moved over, or pressed on, a list or click map.
-  void hoverAt(int x, int y);
+  void hoverAt(int x, int y) override;
   void clickChoice();
 
   // platform::EventSink
@@ -280,18 +208,18 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   text::GlyphSettings glyphSettings() const;
 
   // Input routing, the main window's commands and the play modes (input.cpp, play_modes.cpp).
-  void applyMenuState();
-  void stopSkipAndAuto(bool force);
+  void applyMenuState() override;
+  void stopSkipAndAuto(bool force) override;
   void toggleWindowHidden();
   void startSkipping();
   void toggleAutoAdvance();
   void enterFullScreen();
   void leaveFullScreen();
   // Draws the quick-button column with the buttons' states (S060, S061, S063–S065) on the window.
-  void redrawQuickButtons();
+  void redrawQuickButtons() override;
   int windowY() const { return game.text.windowY; }
   bool skipping() const { return shell.skipLevel != 0; }
-  bool autoAdvancing() const { return game.vars.s(26) != 0; }
+  bool autoAdvancing() const { return game.vars.s(script::kSysAutoSpeed) != 0; }
   bool listChoiceShown() const {
     return game.choice.kind == text::kChoiceList || game.choice.kind == text::kChoiceNovelList;
   }
@@ -332,9 +260,11 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   TreeMenu treeMenu{*this};            // choice kind 6: the selection tree
   SceneReplay sceneReplay{*this};      // a scene played from the viewer or the recollection screen
   ViewerScreen viewerScreen{*this};    // screen mode 6: the gallery, scene replay list, music room and player
+  // The music numbers the script sees (S003 requested, S005 playing).
+  audio::MusicNumbers musicNumbers() const { return commandEnv_.musicNumbers(); }
 
   // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
-  std::string_view loadDataScript(std::string_view name);
+  std::string_view loadDataScript(std::string_view name) override;
   Dialogs dialogs{host};
 
  private:
@@ -374,18 +304,13 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void lineTyped(std::string_view text, bool nameLine) override;
   text::MessageReader messageReader(text::TextWindowContext& window);
 
-  // Command executors, one per entry of the command table (see command_dispatch.cpp).
-  using Executor = script::StepResult (Engine::*)(std::string_view line);
-  static const std::array<Executor, script::kCommandCount>& executors();
-  script::ExpressionContext expressionContext();
-  void goToLabel(std::string_view label);
-  graphics::SceneContext sceneContext();
-  // gra's and clrb's work, shared with the [gra] and [clrb] tags. showImage returns whether a skip was
-  // pending (the command then ends the step).
-  bool showImage(std::string_view argument);
-  void clearCharacters(std::string_view argument);
-  void runTransition(int effect);
-  void updatePlayerNameFlag();
+  script::ExpressionContext expressionContext() override;
+  graphics::SceneContext sceneContext() { return commandEnv_.sceneContext(); }
+  // gra's and clrb's work, shared with the [gra] and [clrb] tags.
+  bool showImage(std::string_view argument) override;
+  void clearCharacters(std::string_view argument) override;
+  void runTransition(int effect) override;
+  void updatePlayerNameFlag() override;
   // Saving and loading (save_load.cpp).
   GameParts gameParts();
   std::vector<uint8_t> buildSaveBytes();
@@ -399,82 +324,18 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void returnToTitle();
   void onSystemVariableAssigned(int index);
 
-  script::StepResult commandGo(std::string_view line);
-  script::StepResult commandChain(std::string_view line);
-  script::StepResult commandCall(std::string_view line);
-  script::StepResult commandEnd(std::string_view line);
-  script::StepResult commandIf(std::string_view line);
-  script::StepResult commandCjmp(std::string_view line);
-  script::StepResult commandBackto(std::string_view line);
-  script::StepResult commandWaitVoiceEnd(std::string_view line);
-  script::StepResult commandSleep(std::string_view line);
-  script::StepResult commandMode(std::string_view line);
-  script::StepResult commandString(std::string_view line);
-  script::StepResult commandSetname(std::string_view line);
-  script::StepResult commandTwSet(std::string_view line);
-  script::StepResult commandTitle(std::string_view line);
-  script::StepResult commandGameinit(std::string_view line);
-  script::StepResult commandRec(std::string_view line);
-  script::StepResult commandMark(std::string_view line);
-  script::StepResult commandGameclr(std::string_view line);
-  script::StepResult commandCgfull(std::string_view line);
-  script::StepResult commandBreak(std::string_view line);
-  script::StepResult commandExitgame(std::string_view line);
-  script::StepResult commandExit(std::string_view line);
-  script::StepResult commandCalc(std::string_view line);
-  script::StepResult commandGetMax(std::string_view line);
-  script::StepResult commandNoEffect(std::string_view line);
-  // The picture, sound and pending commands (scene_commands.cpp, audio_commands.cpp, pending_commands.cpp).
-  script::StepResult commandGra(std::string_view line);
-  script::StepResult commandGrb(std::string_view line);
-  script::StepResult commandClrb(std::string_view line);
-  script::StepResult commandUpdate(std::string_view line);
-  script::StepResult commandFix(std::string_view line);
-  script::StepResult commandPartsload(std::string_view line);
-  script::StepResult commandPtset(std::string_view line);
-  script::StepResult commandDirect(std::string_view line);
-  script::StepResult commandMusic(std::string_view line);
-  script::StepResult commandVoice(std::string_view line);
-  script::StepResult commandChoice(std::string_view line);
   // The choice display (choice_commands.cpp).
-  script::StepResult commandSelect();
-  script::StepResult commandClickmap(std::string_view line);
-  script::StepResult commandSwitch(std::string_view line);
   void choiceTimerStep();
-  text::ConditionTest choiceConditions();
   void showHover(int previous);
   void redrawListBands(int previous);
   void drawNovelList();
   void showMapHover(int previous);
   void blinkChosenBand(int index);
   void finishChoice(int index);
-  script::StepResult commandSaveLoad(std::string_view line);
-  // The text window's effects (window_effect_commands.cpp).
-  script::StepResult commandWindow(std::string_view line);
-  text::WindowEffectContext windowEffectContext();
-  bool textWindowSpecial(std::string_view argument);
-  void scrollScreen();
-  void creditRoll();
-  // Passes a text the player sees (Shift-JIS) to the text hook.
-  void hookText(std::string_view sjis);
-  script::StepResult commandSpecial(std::string_view line);
-  script::StepResult commandMovie(std::string_view line);
-  // The end roll and movies (extras_commands.cpp).
-  script::StepResult commandRoll(std::string_view line);
+  // sroll: screen mode 5, the scrolling text screen (window_effect_commands.cpp).
+  void scrollScreen() override;
   // Ends the movie playing (the movie panel's click): the display mode, the lock and the picture as before.
   void endMovie(extras::MovieEnd how);
-  script::StepResult commandScreen(std::string_view line);
-  // The town map and the selection tree (map_commands.cpp).
-  script::StepResult commandIdomap(std::string_view line);
-  script::StepResult commandSeltree(std::string_view line);
-  script::StepResult commandAnim(std::string_view line);
-  enum class AnimationSound { None, Memory, Streamed };
-  AnimationSound startAnimationSound(const graphics::AnimEntry& entry, std::span<const uint8_t> bytes);
-  script::StepResult commandShake(std::string_view line);
-  script::StepResult commandScroll(std::string_view line);
-  script::StepResult commandSe(std::string_view line);
-  script::StepResult commandSeoff(std::string_view line);
-  script::StepResult commandObject(std::string_view line);
 
   // Input routing (input.cpp).
   void gameScreenMouseDown(platform::MouseButton button, int x, int y);
@@ -500,6 +361,13 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   BacklogLayer backlog_{*this};
   graphics::Surface hiddenWindowCopy_;  // the window as it was when the player hid the text
   EngineSettingsEffects settingsEffects_{*this};
+  // What the script commands may touch (see command_dispatch.cpp); declared last, as it refers to the rest.
+  CommandEnv commandEnv_{*this,         host,         settings,          options,       shell,
+                         game,          mirror,       archives,          surfaces,      transitionBuffers,
+                         frameClock,    objects,      lastAnimation,     pictureBuffers, mixer,
+                         sound,         music,        glyphs,            random,        choiceSurfaces,
+                         roll,          movie,        mapNavigation,     treeMenu,      dialogs,
+                         sceneReplay,   viewerScreen};
 };
 
 }  // namespace tavrin::shell

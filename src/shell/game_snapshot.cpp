@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/encoding.h"
+#include "script/system_variables.h"
 
 namespace tavrin::shell {
 namespace {
@@ -40,7 +41,7 @@ SaveStateRecord captureState(const GameParts& p, const SnapshotExtras& extras, i
   r.readPos = resumePos;
   r.scriptSize = s.scriptSize;
   r.linePos = s.linePos;
-  r.novelMode = p.vars.s(150);
+  r.novelMode = p.vars.s(script::kSysNovelMode);
   r.pageEmpty = t.page.pageEmpty;
   return r;
 }
@@ -77,7 +78,7 @@ void restoreState(const SaveStateRecord& r, const GameParts& p) {
   p.log.logPos = r.logPos;
   s.lineStart = r.lineStart;
   s.linePos = r.linePos;
-  p.vars.s(150) = r.novelMode;
+  p.vars.s(script::kSysNovelMode) = r.novelMode;
   t.page.pageEmpty = r.pageEmpty;
 }
 

@@ -2,6 +2,7 @@
 // (Overlays::owner), else the game screen; the menu bar's commands.
 #include <algorithm>
 
+#include "script/system_variables.h"
 #include "shell/engine.h"
 #include "shell/system_texts.h"
 
@@ -38,7 +39,7 @@ void Engine::onMouseDown(MouseButton button, int x, int y) {
   }
   if (shell.effectBusy) {
     sound.stopVoice();
-    shell.skipRequest = 1;  // the running effect finishes at once
+    shell.skipRequest = graphics::kSkipEffect;  // the running effect finishes at once
     return;
   }
   const InputOwner owner = overlays.owner(shell.screenMode);
@@ -47,7 +48,7 @@ void Engine::onMouseDown(MouseButton button, int x, int y) {
     return;
   }
   if (shell.modalOpen) return;
-  if (button == MouseButton::Left && game.script.clickWaitKind != 4 && shell.clickDebounce < 3) sound.stopVoice();
+  if (button == MouseButton::Left && game.script.clickWaitKind != script::kClickWaitPageKeepVoice && shell.clickDebounce < 3) sound.stopVoice();
   if (owner.kind != InputOwner::Kind::Game) {
     if (owner.overlay) owner.overlay->mouseDown(button, x, y);
     return;
@@ -57,7 +58,7 @@ void Engine::onMouseDown(MouseButton button, int x, int y) {
 
 void Engine::gameScreenMouseDown(MouseButton button, int x, int y) {
   const bool choiceShown = game.choice.kind != text::kChoiceNone;
-  if (typingOn() && game.script.clickWaitKind == 0 && !choiceShown) game.script.finishLine = true;
+  if (typingOn() && game.script.clickWaitKind == script::kClickWaitNone && !choiceShown) game.script.finishLine = true;
   if (windowLayoutClick(x, y)) return;
   if (skipping() && !choiceShown) {
     endSkipping();
@@ -84,7 +85,7 @@ bool Engine::windowLayoutClick(int x, int y) {
   if (!novelMode()) {
     const int top = windowY() + kGaugeTop;
     if (autoAdvancing() && x > kGaugeLeft && x < kGaugeRight && y >= top && y < top + kGaugeStep * kGaugeSteps) {
-      game.vars.s(26) = game.vars.s(27) = (y - top) / kGaugeStep + 1;
+      game.vars.s(script::kSysAutoSpeed) = game.vars.s(script::kSysLastAutoSpeed) = (y - top) / kGaugeStep + 1;
       redrawQuickButtons();
       return true;
     }
@@ -246,8 +247,8 @@ void Engine::onMenuCommand(MenuCommand command, int value) {
     case MenuCommand::SpeedButton4:
     case MenuCommand::SpeedButton5: slotScreenButton(command); break;
     case MenuCommand::SpeedButton6:
-      game.vars.s(151) = 1;  // recording goes on from here
-      game.vars.s(152) = game.vars.s(153);
+      game.vars.s(script::kSysDecisionMode) = 1;  // recording goes on from here
+      game.vars.s(script::kSysDecisionCount) = game.vars.s(script::kSysDecisionReplay);
       menuBar.hideButton(MenuCommand::SpeedButton6);
       refreshMenuBar();
       break;
@@ -257,7 +258,7 @@ void Engine::onMenuCommand(MenuCommand command, int value) {
         setSkipButton(0);
       }
       break;
-    case MenuCommand::TrackBar1: game.vars.s(26) = game.vars.s(27) = 11 - std::clamp(value, 1, 10); break;
+    case MenuCommand::TrackBar1: game.vars.s(script::kSysAutoSpeed) = game.vars.s(script::kSysLastAutoSpeed) = 11 - std::clamp(value, 1, 10); break;
     case MenuCommand::N6:
       if (!shell.modalOpen && !overlays.isOpen(OverlayLayer::SystemMenu)) {
         askConfirmation(kBackToTitleQuestionGbk, text::kConfirmTitle);

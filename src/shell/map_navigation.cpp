@@ -2,6 +2,7 @@
 
 #include "extras/schedule_chart.h"
 #include "persist/settings_store.h"
+#include "script/system_variables.h"
 #include "shell/engine.h"
 
 namespace tavrin::shell {
@@ -108,7 +109,7 @@ void MapNavigation::jumpToLocation(int location) {
   Engine& e = engine_;
   script::ScriptState& s = e.game.script;
   if (s.callDepth < 0 || s.callDepth >= script::kCallStackFrames) return;
-  if (e.game.vars.s(151) == text::kDecisionsRecording) text::recordDecision(e.game.decisions, e.game.vars.s(152), location);
+  if (e.game.vars.s(script::kSysDecisionMode) == text::kDecisionsRecording) text::recordDecision(e.game.decisions, e.game.vars.s(script::kSysDecisionCount), location);
   leave();
   e.shell.screenMode = kScreenGame;
   e.game.text.windowVisible = false;

@@ -4,6 +4,7 @@
 
 #include "graphics/picture_loader.h"
 #include "script/expression.h"
+#include "script/system_variables.h"
 #include "shell/engine.h"
 #include "base/encoding.h"
 
@@ -14,14 +15,14 @@ text::TextWindowContext Engine::windowContext() {
   for (int s = 1; s <= text::kQuickSlots; ++s) {
     quick.states[static_cast<size_t>(s - 1)] = game.vars.s(text::kQuickFirstStateVariable + s);
   }
-  quick.autoSpeed = game.vars.s(26);
-  return {game.text, windowPictures, glyphs, surfaces, host.windowContents(), novelMode(), game.vars.s(8),
+  quick.autoSpeed = game.vars.s(script::kSysAutoSpeed);
+  return {game.text, windowPictures, glyphs, surfaces, host.windowContents(), novelMode(), game.vars.s(script::kSysNovelDimming),
           shell.skipLevel, &quickButtons, quick, quickButtonsAllowed()};
 }
 
 text::MessageReader Engine::messageReader(text::TextWindowContext& window) {
   return {window, game.script, game.log, game.vars.strings, game.vars.f.get(28), shell.skipLevel != 0,
-          typingOn(), game.vars.s(26), *this};
+          typingOn(), game.vars.s(script::kSysAutoSpeed), *this};
 }
 
 void Engine::loadWindowImage() {

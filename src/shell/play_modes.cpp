@@ -1,5 +1,6 @@
 // The play modes the player switches: skipping, automatic advance, the hidden text window; the menu
 // bar's state; the display modes.
+#include "script/system_variables.h"
 #include "shell/engine.h"
 #include "shell/system_texts.h"
 
@@ -11,12 +12,12 @@ constexpr int32_t kDefaultAutoSpeed = 3;
 }  // namespace
 
 void Engine::applyMenuState() {
-  menuBar.applyState(game.vars.s(0), shell.menuLocked, overlays.isOpen(OverlayLayer::SlotScreen));
+  menuBar.applyState(game.vars.s(script::kSysMenuState), shell.menuLocked, overlays.isOpen(OverlayLayer::SlotScreen));
   refreshMenuBar();
 }
 
 void Engine::setSkipButton(int state) {
-  game.vars.s(60) = state;
+  game.vars.s(script::kSysSkipButton) = state;
   redrawQuickButtons();
 }
 
@@ -29,7 +30,7 @@ void Engine::startSkipping() {
 }
 
 void Engine::endSkipping() {
-  game.vars.s(61) = 0;
+  game.vars.s(script::kSysAutoButton) = 0;
   setSkipButton(0);
   shell.skipLevel = 0;
 }
@@ -37,16 +38,16 @@ void Engine::endSkipping() {
 // On at the remembered speed (3 when it is outside 1–10); off remembering the speed.
 void Engine::toggleAutoAdvance() {
   script::VariableTable& v = game.vars;
-  if (v.s(26) != 0) {
-    v.s(61) = 0;
-    v.s(27) = v.s(26);
-    v.s(26) = 0;
+  if (v.s(script::kSysAutoSpeed) != 0) {
+    v.s(script::kSysAutoButton) = 0;
+    v.s(script::kSysLastAutoSpeed) = v.s(script::kSysAutoSpeed);
+    v.s(script::kSysAutoSpeed) = 0;
   } else {
-    v.s(61) = 1;
-    if (v.s(27) < 1 || v.s(27) > 10) v.s(27) = kDefaultAutoSpeed;
-    v.s(26) = v.s(27);
+    v.s(script::kSysAutoButton) = 1;
+    if (v.s(script::kSysLastAutoSpeed) < 1 || v.s(script::kSysLastAutoSpeed) > 10) v.s(script::kSysLastAutoSpeed) = kDefaultAutoSpeed;
+    v.s(script::kSysAutoSpeed) = v.s(script::kSysLastAutoSpeed);
   }
-  menuBar.setAutoAdvanceCaption(v.s(26) != 0);
+  menuBar.setAutoAdvanceCaption(v.s(script::kSysAutoSpeed) != 0);
   refreshMenuBar();
 }
 
@@ -55,8 +56,8 @@ void Engine::toggleAutoAdvance() {
 void Engine::stopSkipAndAuto(bool force) {
   if (mirror.breakOnSelect == 0 && !force) return;
   endSkipping();
-  if (game.vars.s(26) == 0) return;
-  game.vars.s(26) = 0;
+  if (game.vars.s(script::kSysAutoSpeed) == 0) return;
+  game.vars.s(script::kSysAutoSpeed) = 0;
   menuBar.setAutoAdvanceCaption(false);
   menuBar.setTrackBarVisible(false);
   refreshMenuBar();

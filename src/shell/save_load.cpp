@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "persist/save_slots.h"
+#include "script/system_variables.h"
 #include "shell/engine.h"
 #include "shell/system_texts.h"
 #include "base/encoding.h"
@@ -76,7 +77,7 @@ std::vector<uint8_t> Engine::buildSaveBytes() {
                                                      game.titleText, onMap);
   const script::ScriptState& s = game.script;
   int32_t resume = s.readPos;
-  if (game.choice.kind != text::kChoiceNone) resume = game.vars.s(10) != 0 ? game.vars.s(10) : s.lineStart;
+  if (game.choice.kind != text::kChoiceNone) resume = game.vars.s(script::kSysBacktoPoint) != 0 ? game.vars.s(script::kSysBacktoPoint) : s.lineStart;
   if (onMap) resume = s.lineStart;
   const SnapshotExtras extras{shell.interpreterRunning, shell.screenMode, game.loadOnly, game.word16,
                                        sound.loopingSeName(), game.speakerName};
@@ -85,7 +86,7 @@ std::vector<uint8_t> Engine::buildSaveBytes() {
 
 void Engine::saveGame(int slot, bool automatic) {
   if (!persist::isSaveSlot(slot)) return;
-  if (!automatic) game.vars.s(26) = 0;
+  if (!automatic) game.vars.s(script::kSysAutoSpeed) = 0;
   const bool wasModal = shell.modalOpen;
   shell.modalOpen = true;
   if (!automatic && slot <= persist::kLastPlayerSlot) sound.playVoice(kSaveSound, shell.skipLevel != 0);
@@ -102,7 +103,7 @@ void Engine::saveGame(int slot, bool automatic) {
 
 // The ring 61–80, newest in 61; nothing while S028 is set.
 void Engine::autoSave() {
-  if (game.vars.s(28) != 0) return;
+  if (game.vars.s(script::kSysNoAutoSave) != 0) return;
   const bool wasModal = shell.modalOpen;
   shell.modalOpen = true;
   for (const std::string& error : persist::writeAutoSave(persistence.directory, buildSaveBytes())) reportPersistError(error);
@@ -146,8 +147,8 @@ void Engine::loadGame(int slot) {
 // Steps 7–17 with the checked file.
 void Engine::applyLoadedGame(const persist::SaveFile& file) {
   const SnapshotExtras extras = restoreGame(file, gameParts());
-  game.vars.s(26) = 0;
-  game.vars.s(60) = 0;
+  game.vars.s(script::kSysAutoSpeed) = 0;
+  game.vars.s(script::kSysSkipButton) = 0;
   shell.skipLevel = 0;
   game.choice.kind = text::kChoiceNone;
   game.text.voiceWait = false;  // waits the file does not hold belong to the game that ran before
@@ -157,11 +158,11 @@ void Engine::applyLoadedGame(const persist::SaveFile& file) {
   game.speakerName = extras.speaker;
   restoreSurname();
   saveGlobalData();
-  if (const int32_t saved = game.vars.s(5); saved != 0) {
-    game.vars.s(5) = 0;
+  if (const int32_t saved = game.vars.s(script::kSysMusicPlaying); saved != 0) {
+    game.vars.s(script::kSysMusicPlaying) = 0;
     music.setMusic(musicNumbers(), saved);
   }
-  game.text.windowY = game.vars.s(50) != 0 ? text::kWindowBottomY : text::kWindowTopY;
+  game.text.windowY = game.vars.s(script::kSysWindowAtBottom) != 0 ? text::kWindowBottomY : text::kWindowTopY;
   shell.screenMode = kScreenGame;  // a save never holds the map; any other value loads as the game screen
   redrawRestoredScene();
   const persist::SaveStateRecord& state = file.state;
@@ -169,7 +170,7 @@ void Engine::applyLoadedGame(const persist::SaveFile& file) {
   game.script.needLine = state.needLine;
   shell.interpreterRunning = state.interpreterRunning;
   game.script.readPos = state.readPos;
-  game.textAlreadyRead = game.vars.readMarks.get(game.vars.s(25));
+  game.textAlreadyRead = game.vars.readMarks.get(game.vars.s(script::kSysReadMark));
   if (!game.textAlreadyRead) shell.skipLevel = 0;
   if (!extras.loopingSound.empty()) sound.playSoundEffect(extras.loopingSound);
 }
@@ -179,20 +180,20 @@ void Engine::restoreSurname() {
   const std::string surname = text::truncateShiftJis(text::utf8ToSjis(mirror.playerName).value_or(""),
                                                      script::kStringSlotBytes - 1);
   game.vars.strings[0] = surname;
-  if (!game.speakerName.empty() && game.vars.s(80) == 1) game.speakerName = surname;
+  if (!game.speakerName.empty() && game.vars.s(script::kSysSurnameSpeaker) == 1) game.speakerName = surname;
   updatePlayerNameFlag();
 }
 
 // The picture from the restored names with the page kept (S009 = 1), the window and its page redrawn.
 void Engine::redrawRestoredScene() {
-  game.vars.s(9) = 1;
+  game.vars.s(script::kSysNovelKeepPage) = 1;
   graphics::SceneContext context = sceneContext();
   graphics::reloadSceneFromRecord(context);
   graphics::composeScene(surfaces, game.vars);
   buildBackSurface();
   graphics::copySurface(host.windowContents(), surfaces.backSurface);
   host.present();
-  game.vars.s(9) = 0;
+  game.vars.s(script::kSysNovelKeepPage) = 0;
 }
 
 void Engine::askConfirmation(std::string_view gbkQuestion, int action) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "resources/archive.h"
+#include "shell/commands.h"
 #include "shell/engine.h"
 
 namespace tavrin::shell {
@@ -49,7 +50,7 @@ bool SceneReplay::loadScene(std::string_view script, std::string_view label) {
   const bool loaded = e.loadScript(script, script::LoadMode::Run);
   e.menuBar.showButton(MenuCommand::N2);
   e.refreshMenuBar();
-  if (loaded && !label.empty()) e.goToLabel(label);
+  if (loaded && !label.empty()) goToLabel(e.game.script, label);
   return loaded;
 }
 
@@ -61,8 +62,8 @@ void SceneReplay::replayReturn() {
   e.sound.stopSoundEffects();
   restoreScript(point);
   e.game.text.windowVisible = false;
-  e.game.vars.s(150) = 0;
-  e.game.vars.s(4) = 0;
+  e.game.vars.s(script::kSysNovelMode) = 0;
+  e.game.vars.s(script::kSysWindowLayout) = 0;
   e.menuBar.hideButton(MenuCommand::N1);
   e.menuBar.hideButton(MenuCommand::N2);
   e.refreshMenuBar();

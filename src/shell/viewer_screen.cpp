@@ -1,6 +1,7 @@
 #include "shell/viewer_screen.h"
 
 #include "graphics/blend.h"
+#include "script/system_variables.h"
 #include "shell/engine.h"
 
 namespace tavrin::shell {
@@ -23,7 +24,7 @@ void ViewerScreen::open(std::string_view page) {
   releasePictures();
   if (!state.plateName.empty()) graphics::loadGraphic(e.archives, state.plateName, pictures_.plate, e.pictureBuffers);
   graphics::loadGraphic(e.archives, extras::kViewerDigits, pictures_.digits, e.pictureBuffers);
-  e.game.vars.s(0) = 2;
+  e.game.vars.s(script::kSysMenuState) = 2;
   e.applyMenuState();
   e.shell.screenMode = kScreenCgViewer;
   redraw();
@@ -114,7 +115,7 @@ void ViewerScreen::leave(bool player) {
   e.shell.screenMode = kScreenGame;
   if (player) return;
   e.sceneReplay.abandon();
-  e.game.vars.s(0) = 1;
+  e.game.vars.s(script::kSysMenuState) = 1;
   e.applyMenuState();
 }
 

@@ -68,15 +68,15 @@ void closeWindow(WindowEffectContext& c) {
   graphics::SurfaceSet& s = c.window.surfaces;
   graphics::startFrameClock(c.host, c.clock);
   if (c.window.skipLevel == 0) {
-    c.skipRequest = 0;
+    c.skipRequest = graphics::kSkipNone;
     c.effectBusy = true;
-    for (int v = 0; v < 256 && c.skipRequest == 0;
+    for (int v = 0; v < 256 && c.skipRequest == graphics::kSkipNone;
          v += kCloseFadeStep * static_cast<int>(graphics::nextFrame(c.host, c.clock, kCloseFadePeriodMs))) {
       graphics::crossFadeScreens(s.backSurface, s.sceneSurface, v, c.window.screen);
       c.host.present();
     }
     c.effectBusy = false;
-    c.skipRequest = 0;
+    c.skipRequest = graphics::kSkipNone;
   }
   showWhole(c, s.sceneSurface);
   graphics::copySurface(s.backSurface, s.sceneSurface);
