@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/cli.h"
-#include "app/json_writer.h"
+#include "base/json_writer.h"
 #include "authoring/anim_encoder.h"
 #include "graphics/animation.h"
 #include "graphics/jpeg_decoder.h"
@@ -11,6 +11,9 @@
 #include "persist/atomic_file.h"
 
 namespace tavrin::app {
+
+using base::JsonWriter;
+
 namespace {
 
 constexpr const char* kAnimUsage =

@@ -6,12 +6,15 @@
 #include "app/cli.h"
 #include "app/commands.h"
 #include "app/game_dir.h"
-#include "app/json_writer.h"
+#include "base/json_writer.h"
 #include "authoring/coverage.h"
 #include "persist/atomic_file.h"
 #include "persist/global_data.h"
 
 namespace tavrin::app {
+
+using base::JsonWriter;
+
 namespace {
 
 constexpr const char* kCoverageUsage =

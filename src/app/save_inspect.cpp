@@ -4,11 +4,14 @@
 #include <cstring>
 #include <set>
 
-#include "app/json_writer.h"
+#include "base/json_writer.h"
 #include "persist/global_data.h"
 #include "base/encoding.h"
 
 namespace tavrin::app {
+
+using base::JsonWriter;
+
 namespace {
 
 using Type = Field::Type;

@@ -1,6 +1,7 @@
 #include "shell/backlog_layer.h"
 
 #include "shell/engine.h"
+#include "text/text_dump.h"
 
 namespace tavrin::shell {
 namespace {
@@ -26,16 +27,18 @@ void BacklogLayer::open() {
   page_.loadPictures(e.archives, e.pictureBuffers);
   text::BacklogContext c = context();
   page_.open(c, e.surfaces.sceneSurface);
-  e.overlays.open(OverlayLayer::Backlog, *this);
+  e.screens.push(*this);
   e.host.present();
 }
+
+void BacklogLayer::dump(base::JsonWriter& json) const { text::dumpBacklogPage(json, page_, engine_.game.log); }
 
 void BacklogLayer::close() {
   Engine& e = engine_;
   if (!isOpen()) return;
   text::BacklogContext c = context();
   page_.close(c);
-  e.overlays.close(OverlayLayer::Backlog);
+  e.screens.remove(*this);
   e.shell.menuLocked = false;
   e.applyMenuState();
   e.redrawQuickButtons();
@@ -67,8 +70,9 @@ void BacklogLayer::wheel(int delta) {
   engine_.host.present();
 }
 
-void BacklogLayer::characterKey(platform::Key key) {
+bool BacklogLayer::key(platform::Key key) {
   if (key == platform::Key::Backspace) close();
+  return true;
 }
 
 }  // namespace tavrin::shell

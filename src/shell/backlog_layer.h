@@ -1,14 +1,15 @@
 #pragma once
 // The backlog page as a layer over the game screen: opening it (Backspace, the wheel, the quick button)
 // with the menu lock and its sound, the pointer, the wheel and Backspace while it is open, and closing it.
-#include "shell/overlay.h"
+#include "base/json_writer.h"
+#include "shell/screen.h"
 #include "text/backlog_page.h"
 
 namespace tavrin::shell {
 
 class Engine;
 
-class BacklogLayer final : public Overlay {
+class BacklogLayer final : public Screen {
  public:
   explicit BacklogLayer(Engine& engine) : engine_(engine) {}
   void open();
@@ -20,7 +21,12 @@ class BacklogLayer final : public Overlay {
   void mouseUp(platform::MouseButton button, int x, int y) override;
   void mouseMove(int x, int y) override;
   void wheel(int delta) override;
-  void characterKey(platform::Key key) override;
+  // Backspace closes it; the other keys do nothing while it is open.
+  bool key(platform::Key key) override;
+  bool coversGame() const override { return true; }
+
+  // Its section of the state dump: "backlogPage".
+  void dump(base::JsonWriter& json) const;
 
   text::BacklogContext context();
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "tools/dialog_dump.h"
+
 namespace tavrin::shell {
 
 void Dialogs::open(std::unique_ptr<tools::Dialog> dialog, std::function<void()> afterClose) {
@@ -54,5 +56,7 @@ void Dialogs::publish() {
   }
   host_.showDialogs(views);
 }
+
+void Dialogs::dump(base::JsonWriter& json) const { tools::dumpDialog(json, modal()); }
 
 }  // namespace tavrin::shell

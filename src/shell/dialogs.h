@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/json_writer.h"
 #include "platform/host.h"
 #include "tools/dialog.h"
 
@@ -23,6 +24,9 @@ class Dialogs {
   bool key(platform::Key key);
   // Runs what the closed dialogs left to do.
   void runAfterClose();
+
+  // Its section of the state dump: "dialog", the modal dialog open and its controls.
+  void dump(base::JsonWriter& json) const;
 
   bool modalOpen() const { return modal() != nullptr; }
   // The modal dialog open, or nullptr.

@@ -24,11 +24,12 @@ std::string sjisOrEmpty(const std::string& utf8, size_t limit) {
 Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
     : host(h), settings(s), options(std::move(o)) {
   host.setEventSink(this);
-  overlays.registerScreen(kScreenTextHidden, hiddenWindowScreen_);
   persistence.directory.root = options.saveDir.empty() ? options.gameDir : options.saveDir;
-  overlays.registerScreen(kScreenScrollText, scrollTextScreen_);
-  overlays.registerScreen(kScreenMap, mapNavigation);
-  overlays.registerScreen(kScreenCgViewer, viewerScreen);
+  screens.setModeScreen(kScreenGame, gameScreen_);
+  screens.setModeScreen(kScreenTextHidden, hiddenWindowScreen_);
+  screens.setModeScreen(kScreenScrollText, scrollTextScreen_);
+  screens.setModeScreen(kScreenMap, mapNavigation);
+  screens.setModeScreen(kScreenCgViewer, viewerScreen);
   sceneReplay.setReopen(ReplayOrigin::Viewer, [this] { viewerScreen.redraw(); });
 }
 
@@ -153,29 +154,32 @@ void Engine::resetTextState() {
   t.page.cursorCol = 0;
 }
 
-// The game tick: at most one every 30 ms, or 5·s + 15 ms with automatic advance at speed s.
+// The game tick: at most one every 30 ms, or as long as the ticking screens ask (the game screen with
+// automatic advance).
 void Engine::appIdle() {
   const uint32_t t0 = host.ticks();
   ++shell.idleCount;
   if (shell.clickDebounce > 0) --shell.clickDebounce;
   dialogs.runAfterClose();
   extras::stepMovie(movie, host, mixer);
-  const bool layerOpen = overlays.isOpen(OverlayLayer::SlotScreen) || overlays.isOpen(OverlayLayer::Backlog) ||
-                         overlays.isOpen(OverlayLayer::SystemMenu);
-  if (shell.screenMode == kScreenGame && !layerOpen) {
-    if (shell.firstTick) {
-      runFirstTick();
-    } else if (!shell.modalOpen && runGameTick() && game.vars.s(script::kSysAutoSpeed) != 0) {
-      // With automatic advance at speed s the tick lasts 5·s + 15 ms instead of 30.
-      const uint32_t until = t0 + static_cast<uint32_t>(5 * std::clamp(game.vars.s(script::kSysAutoSpeed), 0, text::kMaxAutoSpeed) + 15);
-      if (host.ticks() < until) host.sleep(until - host.ticks());
-      return;
-    }
-  } else if (shell.screenMode == kScreenCgViewer && !layerOpen && !shell.modalOpen) {
-    viewerScreen.tick();
+  if (const uint32_t length = screens.tick(); length != 0) {
+    const uint32_t until = t0 + length;
+    if (host.ticks() < until) host.sleep(until - host.ticks());
+    return;
   }
   const uint32_t elapsed = host.ticks() - t0;
   if (elapsed < kTickPeriodMs) host.sleep(kTickPeriodMs - elapsed);
+}
+
+// The game screen's tick: the start-up's first tick, then the interpreter's. With automatic advance at
+// speed s the tick lasts 5·s + 15 ms instead of 30.
+uint32_t Engine::gameScreenTick() {
+  if (shell.firstTick) {
+    runFirstTick();
+  } else if (!shell.modalOpen && runGameTick() && game.vars.s(script::kSysAutoSpeed) != 0) {
+    return static_cast<uint32_t>(5 * std::clamp(game.vars.s(script::kSysAutoSpeed), 0, text::kMaxAutoSpeed) + 15);
+  }
+  return 0;
 }
 
 void Engine::runFirstTick() {
@@ -212,17 +216,14 @@ bool Engine::runGameTick() {
 }
 
 bool Engine::shouldInterpreterWait() const {
-  return game.choice.kind != text::kChoiceNone || overlays.isOpen(OverlayLayer::SystemMenu) || overlays.isOpen(OverlayLayer::SlotScreen) ||
+  return game.choice.kind != text::kChoiceNone || screens.isOpen(confirmBandScreen_) || screens.isOpen(slotScreen_) ||
          game.text.waitTicks > 0 || game.script.clickWaitKind != script::kClickWaitNone || game.text.voiceWait;
 }
 
 bool Engine::idleUntilInput() const {
   if (shell.firstTick) return false;
   // The band, the slot screen and the backlog wait for the player.
-  if (overlays.isOpen(OverlayLayer::SystemMenu) || overlays.isOpen(OverlayLayer::SlotScreen) ||
-      overlays.isOpen(OverlayLayer::Backlog)) {
-    return true;
-  }
+  if (screens.layerOpen()) return true;
   if (dialogs.modalOpen()) return true;
   const script::ScriptState& s = game.script;
   const bool ended = !shell.interpreterRunning ||
@@ -241,10 +242,11 @@ void Engine::timerTick() {
     music.cdLoopCheck(game.vars.s(script::kSysMusicPlaying));
     if (extras::movieFinished(movie, host, mixer)) endMovie(extras::MovieEnd::End);
   }
-  if (shell.modalOpen || shell.screenMode != kScreenGame || overlays.isOpen(OverlayLayer::SystemMenu) ||
-      overlays.isOpen(OverlayLayer::Backlog) || overlays.isOpen(OverlayLayer::SlotScreen)) {
-    return;
-  }
+  if (!shell.modalOpen) screens.timer();
+}
+
+// The game screen's timer step: the choice display, the waits, the click icon, automatic advance.
+void Engine::gameScreenTimer() {
   if (game.choice.kind != text::kChoiceNone) {
     choiceTimerStep();
     return;

@@ -40,7 +40,7 @@
 #include "shell/game_snapshot.h"
 #include "shell/map_navigation.h"
 #include "shell/menu_bar.h"
-#include "shell/overlay.h"
+#include "shell/engine_screens.h"
 #include "shell/scene_replay.h"
 #include "shell/slot_screen_layer.h"
 #include "shell/tree_menu.h"
@@ -58,41 +58,6 @@
 #include "text/window_effects.h"
 
 namespace tavrin::shell {
-
-class Engine;
-
-// Screen mode 5: the scrolling text screen.
-class ScrollTextScreen final : public Overlay {
- public:
-  explicit ScrollTextScreen(Engine& engine) : engine_(engine) {}
-  void mouseDown(platform::MouseButton button, int x, int y) override;
-  bool stopRequested = false;  // a click (on a screen seen before), the skip key or the close question
-
- private:
-  Engine& engine_;
-};
-
-// Screen mode 1: the player hid the text window; any click shows it again.
-class HiddenWindowScreen final : public Overlay {
- public:
-  explicit HiddenWindowScreen(Engine& engine) : engine_(engine) {}
-  void mouseDown(platform::MouseButton button, int x, int y) override;
-
- private:
-  Engine& engine_;
-};
-
-// The confirmation band takes the pointer, Enter and Escape while it is open.
-class ConfirmBandScreen final : public Overlay {
- public:
-  explicit ConfirmBandScreen(Engine& engine) : engine_(engine) {}
-  void mouseDown(platform::MouseButton button, int x, int y) override;
-  void mouseMove(int x, int y) override;
-  void characterKey(platform::Key key) override;
-
- private:
-  Engine& engine_;
-};
 
 // The list choice's geometry, for moving the pointer onto its entries with the arrow keys.
 struct ChoiceList {
@@ -252,7 +217,7 @@ class Engine final : public platform::EventSink,
   StartupProblem startupProblem = StartupProblem::None;
   std::string startupProblemDetail;  // "PATH: REASON" for MissingGameData
   MenuBar menuBar;
-  Overlays overlays;
+  ScreenStack screens{shell.screenMode};  // who owns the input (screen.h)
   PersistState persistence;
   extras::RollState roll;
   extras::MovieState movie;
@@ -354,13 +319,19 @@ class Engine final : public platform::EventSink,
 
   bool closed_ = false;
   bool runEnded_ = false;
-  HiddenWindowScreen hiddenWindowScreen_{*this};
+  EngineSettingsEffects settingsEffects_{*this};
+
+  // The screens on the stack (engine_screens.h); the game screen's rules are the engine's.
+  friend class GameScreen;
+  void gameScreenMouseUp();
+  uint32_t gameScreenTick();
+  void gameScreenTimer();
+  GameScreen gameScreen_{*this};
+  HiddenWindowScreen hiddenWindowScreen_{[this] { toggleWindowHidden(); }, surfaces.sceneSurface};
   ConfirmBandScreen confirmBandScreen_{*this};
   ScrollTextScreen scrollTextScreen_{*this};
   SlotScreenLayer slotScreen_{*this};
   BacklogLayer backlog_{*this};
-  graphics::Surface hiddenWindowCopy_;  // the window as it was when the player hid the text
-  EngineSettingsEffects settingsEffects_{*this};
   // What the script commands may touch (see command_dispatch.cpp); declared last, as it refers to the rest.
   CommandEnv commandEnv_{*this,         host,         settings,          options,       shell,
                          game,          mirror,       archives,          surfaces,      transitionBuffers,

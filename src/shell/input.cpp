@@ -1,5 +1,5 @@
-// Input routing: the pointer, the keys and the wheel reach the screen or overlay that owns them
-// (Overlays::owner), else the game screen; the menu bar's commands.
+// Input routing: the pointer, the keys and the wheel reach the screen on top of the stack (the game
+// screen when nothing covers it); the game screen's own rules; the menu bar's commands.
 #include <algorithm>
 
 #include "script/system_variables.h"
@@ -28,7 +28,32 @@ int choiceTargetIndex(const ChoiceList& list, bool up) {
   return (c < 1 || c >= n) ? n - 1 : c;
 }
 
-void HiddenWindowScreen::mouseDown(MouseButton button, int x, int y) { engine_.toggleWindowHidden(); }
+void GameScreen::mouseDown(MouseButton button, int x, int y) { engine_.gameScreenMouseDown(button, x, y); }
+void GameScreen::mouseUp(MouseButton button, int x, int y) { engine_.gameScreenMouseUp(); }
+void GameScreen::mouseMove(int x, int y) { engine_.gameScreenMouseMove(x, y); }
+uint32_t GameScreen::tick() { return engine_.gameScreenTick(); }
+void GameScreen::timer() { engine_.gameScreenTimer(); }
+
+// The wheel turned up and Backspace open the backlog.
+void GameScreen::wheel(int delta) {
+  if (delta > 0 && engine_.game.text.windowVisible) engine_.openBacklog();
+}
+
+bool GameScreen::key(Key key) {
+  if (key != Key::Backspace) return false;
+  engine_.openBacklog();
+  return true;
+}
+
+bool GameScreen::repaint(graphics::Surface& window) {
+  graphics::copySurface(window, engine_.surfaces.backSurface);
+  return true;
+}
+
+bool HiddenWindowScreen::repaint(graphics::Surface& window) {
+  graphics::copySurface(window, scene_);
+  return true;
+}
 
 // Mouse button down on the picture; the first matching rule wins.
 void Engine::onMouseDown(MouseButton button, int x, int y) {
@@ -42,18 +67,14 @@ void Engine::onMouseDown(MouseButton button, int x, int y) {
     shell.skipRequest = graphics::kSkipEffect;  // the running effect finishes at once
     return;
   }
-  const InputOwner owner = overlays.owner(shell.screenMode);
-  if (owner.kind == InputOwner::Kind::SystemMenu) {
-    owner.overlay->mouseDown(button, x, y);
+  Screen* top = screens.top();
+  if (top && top->isQuestion()) {
+    top->mouseDown(button, x, y);
     return;
   }
   if (shell.modalOpen) return;
   if (button == MouseButton::Left && game.script.clickWaitKind != script::kClickWaitPageKeepVoice && shell.clickDebounce < 3) sound.stopVoice();
-  if (owner.kind != InputOwner::Kind::Game) {
-    if (owner.overlay) owner.overlay->mouseDown(button, x, y);
-    return;
-  }
-  gameScreenMouseDown(button, x, y);
+  if (top) top->mouseDown(button, x, y);
 }
 
 void Engine::gameScreenMouseDown(MouseButton button, int x, int y) {
@@ -99,13 +120,14 @@ bool Engine::windowLayoutClick(int x, int y) {
   return false;
 }
 
+// The release goes to the top screen; a question band leaves it to the game screen under it.
 void Engine::onMouseUp(MouseButton button, int x, int y) {
-  if (overlays.isOpen(OverlayLayer::SlotScreen) || overlays.isOpen(OverlayLayer::Backlog) ||
-      shell.screenMode != kScreenGame) {
-    const InputOwner owner = overlays.owner(shell.screenMode);
-    if (owner.overlay) owner.overlay->mouseUp(button, x, y);
-    return;
-  }
+  Screen* target = screens.gameCovered() || shell.screenMode != kScreenGame ? screens.top() : &gameScreen_;
+  if (target) target->mouseUp(button, x, y);
+}
+
+// The quick buttons pressed go back to normal.
+void Engine::gameScreenMouseUp() {
   bool pressed = false;
   for (int i = 63; i <= 65; ++i) {
     pressed = pressed || game.vars.s(i) != 0;
@@ -118,12 +140,7 @@ void Engine::onMouseMove(int x, int y) {
   shell.pointerX = x;
   shell.pointerY = y;
   if (shell.modalOpen || shell.effectBusy) return;
-  const InputOwner owner = overlays.owner(shell.screenMode);
-  if (owner.kind != InputOwner::Kind::Game) {
-    if (owner.overlay) owner.overlay->mouseMove(x, y);
-    return;
-  }
-  gameScreenMouseMove(x, y);
+  screens.mouseMove(x, y);
 }
 
 void Engine::gameScreenMouseMove(int x, int y) {
@@ -139,14 +156,7 @@ void Engine::gameScreenMouseMove(int x, int y) {
   }
 }
 
-void Engine::onWheel(int delta) {
-  const InputOwner owner = overlays.owner(shell.screenMode);
-  if (owner.kind != InputOwner::Kind::Game) {
-    if (owner.overlay) owner.overlay->wheel(delta);
-    return;
-  }
-  if (delta > 0 && game.text.windowVisible) openBacklog();
-}
+void Engine::onWheel(int delta) { screens.wheel(delta); }
 
 void Engine::onKeyDown(const platform::KeyEvent& key) {
   shell.pointerOrigin = host.pictureOrigin();
@@ -185,28 +195,17 @@ void Engine::onKeyDown(const platform::KeyEvent& key) {
 
 void Engine::onKeyUp(const platform::KeyEvent& key) {
   if (key.key != Key::Shift) return;
-  if (shell.screenMode == kScreenGame && !overlays.isOpen(OverlayLayer::SlotScreen) && !shell.modalOpen) {
+  if (shell.screenMode == kScreenGame && !screens.playModesBlocked() && !shell.modalOpen) {
     setSkipButton(0);
   }
   shell.skipLevel = 0;
 }
 
-// Backspace, Enter, Escape and Space; the system menu (the confirmation band) takes Enter and Escape, the
-// backlog only Backspace.
+// Backspace, Enter, Escape and Space go to the top screen first (the confirmation band takes them all,
+// the backlog and the game screen Backspace); what it leaves has its common meaning.
 void Engine::characterKeyDown(Key key) {
-  const InputOwner owner = overlays.owner(shell.screenMode);
-  if (owner.kind == InputOwner::Kind::SystemMenu) {
-    if (key == Key::Enter || key == Key::Escape) owner.overlay->characterKey(key);
-    return;
-  }
-  if (owner.kind == InputOwner::Kind::Backlog) {
-    if (key == Key::Backspace) owner.overlay->characterKey(key);
-    return;
-  }
+  if (screens.key(key)) return;
   switch (key) {
-    case Key::Backspace:
-      if (owner.kind == InputOwner::Kind::Game) openBacklog();
-      break;
     case Key::Enter: onMouseDown(MouseButton::Left, shell.pointerX, shell.pointerY); break;
     case Key::Escape: onMouseDown(MouseButton::Right, shell.pointerX, shell.pointerY); break;
     case Key::Space: {
@@ -230,7 +229,7 @@ void Engine::moveToListChoice(bool up) {
 
 // Shift and Ctrl act on the game screen with the slot screen closed and no choice beyond a list.
 bool Engine::playModeKeysApply() const {
-  return shell.screenMode == kScreenGame && !overlays.isOpen(OverlayLayer::SlotScreen) &&
+  return shell.screenMode == kScreenGame && !screens.playModesBlocked() &&
          (game.choice.kind == text::kChoiceNone || listChoiceShown());
 }
 
@@ -260,7 +259,7 @@ void Engine::onMenuCommand(MenuCommand command, int value) {
       break;
     case MenuCommand::TrackBar1: game.vars.s(script::kSysAutoSpeed) = game.vars.s(script::kSysLastAutoSpeed) = 11 - std::clamp(value, 1, 10); break;
     case MenuCommand::N6:
-      if (!shell.modalOpen && !overlays.isOpen(OverlayLayer::SystemMenu)) {
+      if (!shell.modalOpen && !screens.isOpen(confirmBandScreen_)) {
         askConfirmation(kBackToTitleQuestionGbk, text::kConfirmTitle);
       }
       break;
@@ -287,7 +286,7 @@ void Engine::slotScreenButton(MenuCommand command) {
   static constexpr Button kButtons[] = {{MenuCommand::SpeedButton3, "SSE05", extras::kSlotSaveList},
                                         {MenuCommand::SpeedButton4, "SSE06", extras::kSlotLoadList},
                                         {MenuCommand::SpeedButton5, "SSE11", extras::kSlotEdit}};
-  if (shell.effectBusy || slotScreen_.isOpen() || overlays.isOpen(OverlayLayer::SystemMenu)) return;
+  if (shell.effectBusy || slotScreen_.isOpen() || screens.isOpen(confirmBandScreen_)) return;
   for (const Button& b : kButtons) {
     if (b.command != command) continue;
     sound.playVoice(b.sound, shell.skipLevel != 0);

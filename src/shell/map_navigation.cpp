@@ -1,9 +1,11 @@
 #include "shell/map_navigation.h"
 
+#include "extras/extras_dump.h"
 #include "extras/schedule_chart.h"
 #include "persist/settings_store.h"
 #include "script/system_variables.h"
 #include "shell/engine.h"
+#include "text/text_dump.h"
 
 namespace tavrin::shell {
 namespace {
@@ -173,6 +175,11 @@ void MapNavigation::enterCell(int day, int location) {
   leaveChart();
   e.shell.screenMode = kScreenGame;
   e.game.vars.s(extras::kChartOpenerVariable) = extras::kChartClosed;
+}
+
+void MapNavigation::dump(base::JsonWriter& json) const {
+  text::dumpDayTable(json, dayTable);
+  extras::dumpMap(json, state);
 }
 
 }  // namespace tavrin::shell

@@ -1,15 +1,16 @@
 #pragma once
 // Screen mode 4: the town map and the schedule chart, as the input owner of that mode, and the jumps
 // they make into the location scripts. The state and the drawing are extras' (map_screen, schedule_chart).
+#include "base/json_writer.h"
 #include "extras/map_screen.h"
-#include "shell/overlay.h"
+#include "shell/screen.h"
 #include "text/day_table.h"
 
 namespace tavrin::shell {
 
 class Engine;
 
-class MapNavigation final : public Overlay {
+class MapNavigation final : public Screen {
  public:
   explicit MapNavigation(Engine& engine) : engine_(engine) {}
 
@@ -28,6 +29,9 @@ class MapNavigation final : public Overlay {
   void mouseUp(platform::MouseButton button, int x, int y) override;
   void mouseMove(int x, int y) override;
   void wheel(int delta) override;
+
+  // Its sections of the state dump: "dayTable" and "map".
+  void dump(base::JsonWriter& json) const;
 
   text::DayTable dayTable;
   extras::MapState state;

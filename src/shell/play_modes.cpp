@@ -12,7 +12,7 @@ constexpr int32_t kDefaultAutoSpeed = 3;
 }  // namespace
 
 void Engine::applyMenuState() {
-  menuBar.applyState(game.vars.s(script::kSysMenuState), shell.menuLocked, overlays.isOpen(OverlayLayer::SlotScreen));
+  menuBar.applyState(game.vars.s(script::kSysMenuState), shell.menuLocked, screens.menuBarBlocked());
   refreshMenuBar();
 }
 
@@ -67,17 +67,16 @@ void Engine::stopSkipAndAuto(bool force) {
 // Space or a right click hides the text window (the menu bar locked meanwhile); the same key or
 // any click shows it again. Not during an effect, over another screen or a list choice.
 void Engine::toggleWindowHidden() {
-  const InputOwner owner = overlays.owner(shell.screenMode);
-  const bool ownScreen = owner.kind == InputOwner::Kind::Game || shell.screenMode == kScreenTextHidden;
+  const bool ownScreen = screens.top() == &gameScreen_ || shell.screenMode == kScreenTextHidden;
   if (shell.effectBusy || !ownScreen || listChoiceShown()) return;
   if (shell.screenMode == kScreenGame) {
     shell.menuLocked = true;
     applyMenuState();
-    hiddenWindowCopy_ = host.windowContents();
+    hiddenWindowScreen_.windowCopy = host.windowContents();
     shell.screenMode = kScreenTextHidden;
     repaint();
   } else {
-    host.windowContents() = hiddenWindowCopy_;
+    host.windowContents() = hiddenWindowScreen_.windowCopy;
     shell.screenMode = kScreenGame;
     shell.menuLocked = false;
     applyMenuState();
@@ -105,8 +104,7 @@ void Engine::leaveFullScreen() {
 // The quick-button column is drawn on the game screen alone: not during an effect, not over the hidden
 // window, the backlog or the slot screen.
 bool Engine::quickButtonsAllowed() const {
-  return !shell.effectBusy && shell.screenMode != kScreenTextHidden && !overlays.isOpen(OverlayLayer::Backlog) &&
-         !overlays.isOpen(OverlayLayer::SlotScreen);
+  return !shell.effectBusy && shell.screenMode != kScreenTextHidden && !screens.gameCovered();
 }
 
 void Engine::redrawQuickButtons() {
@@ -118,7 +116,7 @@ void Engine::redrawQuickButtons() {
 // The slot under the pointer lit (the corner menu area is slot 8); skip is offered over read text only
 // when Seen is 1. Slots 4 and 5 have no button, so the modes that take them away change nothing.
 void Engine::quickButtonHover(int x, int y) {
-  if (novelMode() || !game.text.windowVisible || overlays.owner(shell.screenMode).kind != InputOwner::Kind::Game) return;
+  if (novelMode() || !game.text.windowVisible || screens.top() != &gameScreen_) return;
   int slot = text::quickButtonAt(x, y, windowY());
   if (slot == text::kQuickSkip && mirror.seen == 1 && !game.textAlreadyRead) slot = 0;
   if (text::inQuickCorner(x, y)) slot = text::kQuickCornerSlot;

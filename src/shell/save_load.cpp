@@ -27,9 +27,10 @@ void ConfirmBandScreen::mouseDown(platform::MouseButton button, int x, int y) {
 
 void ConfirmBandScreen::mouseMove(int x, int y) { engine_.confirmHover(x, y); }
 
-void ConfirmBandScreen::characterKey(platform::Key key) {
+bool ConfirmBandScreen::key(platform::Key key) {
   if (key == platform::Key::Escape) engine_.confirmClose(true);
   if (key == platform::Key::Enter) engine_.confirmClose(false);
+  return true;
 }
 
 GameParts Engine::gameParts() {
@@ -200,7 +201,7 @@ void Engine::askConfirmation(std::string_view gbkQuestion, int action) {
   const platform::FontId font =
       host.fonts().openFont(glyphs.settings.fontName, platform::pointsToPixels(text::kBandFontSize), false);
   text::openConfirmBand(persistence.confirm, host.windowContents(), host.fonts(), font, gbkQuestion, action);
-  overlays.open(OverlayLayer::SystemMenu, confirmBandScreen_);
+  screens.push(confirmBandScreen_);
   host.present();
 }
 
@@ -209,7 +210,7 @@ void Engine::confirmHover(int x, int y) {
 }
 
 void Engine::confirmClose(bool cancelled) {
-  overlays.close(OverlayLayer::SystemMenu);
+  screens.remove(confirmBandScreen_);
   const bool run = text::confirmClose(persistence.confirm, host.windowContents(), cancelled);
   host.present();
   if (run) runConfirmedAction(persistence.confirm.action);
@@ -252,7 +253,7 @@ void Engine::returnToTitle() {
 // F5 and F9 act on the game screen alone: no choice beyond a list, no band, backlog or slot screen, no
 // effect, no modal dialog.
 bool Engine::quickKeysApply() const {
-  return shell.screenMode == kScreenGame && overlays.owner(shell.screenMode).kind == InputOwner::Kind::Game &&
+  return shell.screenMode == kScreenGame && screens.top() == &gameScreen_ &&
          !shell.effectBusy && !shell.modalOpen && (game.choice.kind == text::kChoiceNone || listChoiceShown());
 }
 

@@ -60,10 +60,9 @@ void Engine::runTransition(int effect) {
   graphics::runTransition(context, effect);
 }
 
+// The screens draw the window; the back surface where none of them does.
 void Engine::repaint() {
-  const graphics::Surface& source =
-      shell.screenMode == kScreenTextHidden ? surfaces.sceneSurface : surfaces.backSurface;
-  graphics::copySurface(host.windowContents(), source);
+  if (!screens.repaint(host.windowContents())) graphics::copySurface(host.windowContents(), surfaces.backSurface);
 }
 
 bool Engine::showImage(std::string_view argument) {

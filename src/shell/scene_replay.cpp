@@ -73,6 +73,14 @@ void SceneReplay::replayReturn() {
 
 void SceneReplay::abandon() { returnPoint_.reset(); }
 
+void SceneReplay::dump(base::JsonWriter& json) const {
+  json.key("replay").beginObject();
+  json.key("active").value(returnPoint_.has_value());
+  const char* from = !returnPoint_ ? "" : returnPoint_->origin == ReplayOrigin::Viewer ? "viewer" : "recollection";
+  json.key("from").value(from);
+  json.endObject();
+}
+
 // The script is loaded again by the name it was loaded by, then every field of the position and of the
 // call stack is put back as it was: the callers resume after their `call` lines as if nothing had run.
 void SceneReplay::restoreScript(const ReplayReturnPoint& point) {

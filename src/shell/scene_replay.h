@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/json_writer.h"
 #include "script/script_state.h"
 
 namespace tavrin::shell {
@@ -58,6 +59,8 @@ class SceneReplay {
 
   bool replayActive() const { return returnPoint_.has_value(); }
   const std::optional<ReplayReturnPoint>& returnPoint() const { return returnPoint_; }
+  // Its section of the state dump: "replay".
+  void dump(base::JsonWriter& json) const;
 
  private:
   bool loadScene(std::string_view script, std::string_view label);

@@ -1,5 +1,6 @@
 #include "shell/slot_screen_layer.h"
 
+#include "extras/extras_dump.h"
 #include "persist/save_slots.h"
 #include "shell/engine.h"
 #include "shell/system_texts.h"
@@ -20,7 +21,7 @@ void SlotScreenLayer::open(int mode) {
   screen_.loadPictures(e.archives, e.pictureBuffers);
   extras::SlotScreenContext c = context();
   screen_.open(c, mode);
-  e.overlays.open(OverlayLayer::SlotScreen, *this);
+  e.screens.push(*this);
   e.applyMenuState();
   e.host.present();
 }
@@ -30,12 +31,14 @@ void SlotScreenLayer::close() {
   Engine& e = engine_;
   if (!isOpen()) return;
   if (!e.shell.picturesResident) screen_.releasePictures();
-  e.overlays.close(OverlayLayer::SlotScreen);
+  e.screens.remove(*this);
   e.applyMenuState();
   extras::SlotScreenContext c = context();
   screen_.close(c);
   e.host.present();
 }
+
+void SlotScreenLayer::dump(base::JsonWriter& json) const { extras::dumpSlotScreen(json, screen_); }
 
 void SlotScreenLayer::overwriteConfirmed() {
   if (!isOpen() || overwriteSlot_ == 0) return;

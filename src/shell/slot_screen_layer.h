@@ -1,14 +1,15 @@
 #pragma once
 // The slot screen as a layer over the game screen: opening and closing it with the menu bar, the input
 // routing and its pictures, and what its presses ask of the game (loading, saving, the overwrite question).
+#include "base/json_writer.h"
 #include "extras/slot_screen.h"
-#include "shell/overlay.h"
+#include "shell/screen.h"
 
 namespace tavrin::shell {
 
 class Engine;
 
-class SlotScreenLayer final : public Overlay {
+class SlotScreenLayer final : public Screen {
  public:
   explicit SlotScreenLayer(Engine& engine) : engine_(engine) {}
   void open(int mode);
@@ -21,6 +22,12 @@ class SlotScreenLayer final : public Overlay {
   void mouseDown(platform::MouseButton button, int x, int y) override;
   void mouseUp(platform::MouseButton button, int x, int y) override;
   void mouseMove(int x, int y) override;
+  bool coversGame() const override { return true; }
+  bool blocksPlayModes() const override { return true; }
+  bool blocksMenuBar() const override { return true; }
+
+  // Its section of the state dump: "slotScreen".
+  void dump(base::JsonWriter& json) const;
 
   // The drawing of the screen, for benchmarks and tests.
   extras::SlotScreenContext context();

@@ -1,5 +1,6 @@
 #include "shell/tree_menu.h"
 
+#include "extras/extras_dump.h"
 #include "shell/engine.h"
 
 namespace tavrin::shell {
@@ -67,5 +68,7 @@ void TreeMenu::cancel() {
   state = extras::TreeState{};
   if (engine_.game.choice.kind == text::kChoiceTree) engine_.game.choice.kind = text::kChoiceNone;
 }
+
+void TreeMenu::dump(base::JsonWriter& json) const { extras::dumpTree(json, state); }
 
 }  // namespace tavrin::shell

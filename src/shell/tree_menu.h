@@ -1,6 +1,7 @@
 #pragma once
 // The selection tree as a choice of kind 6: `seltree n` shows tree n and the interpreter waits until a
 // leaf is clicked, which calls the leaf's script like `call`. The drawing and the hover are extras'.
+#include "base/json_writer.h"
 #include "extras/selection_tree.h"
 #include "text/tree_definitions.h"
 
@@ -21,6 +22,9 @@ class TreeMenu {
   void click();
   // A load cancels the tree.
   void cancel();
+
+  // Its section of the state dump: "tree".
+  void dump(base::JsonWriter& json) const;
 
   text::TreeDefinitions trees;
   extras::TreeState state;

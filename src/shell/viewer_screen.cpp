@@ -1,5 +1,6 @@
 #include "shell/viewer_screen.h"
 
+#include "base/encoding.h"
 #include "graphics/blend.h"
 #include "script/system_variables.h"
 #include "shell/engine.h"
@@ -42,9 +43,36 @@ void ViewerScreen::present() {
   engine_.host.present();
 }
 
-void ViewerScreen::tick() {
-  if (!state.open || state.viewing) return;
+uint32_t ViewerScreen::tick() {
+  if (!state.open || state.viewing || engine_.shell.modalOpen) return 0;
   if (extras::viewerTick(state, viewerSurfaces())) present();
+  return 0;
+}
+
+void ViewerScreen::dump(base::JsonWriter& json) const {
+  json.key("cgList").beginArray();
+  for (const std::string& name : cgList) json.value(text::sjisToUtf8(name));
+  json.endArray();
+  const bool listed = state.open && static_cast<size_t>(state.currentSet) < state.sets.size();
+  json.key("viewer").beginObject();
+  json.key("open").value(state.open && engine_.shell.screenMode == kScreenCgViewer);
+  json.key("page").value(state.open ? state.page : std::string());
+  json.key("type").value(static_cast<int64_t>(state.pageType));
+  json.key("set").value(static_cast<int64_t>(state.currentSet));
+  json.key("setCount").value(static_cast<int64_t>(state.open ? state.setCount : 0));
+  json.key("hover").value(static_cast<int64_t>(state.hoverItem));
+  json.key("viewing").value(state.viewing);
+  json.key("shownCg").value(text::sjisToUtf8(state.shownCg));
+  json.key("items").beginArray();
+  for (int i = 1; i <= text::kViewItems; ++i) {
+    const int s = listed ? state.sets[static_cast<size_t>(state.currentSet)].states[static_cast<size_t>(i)] : 0;
+    json.value(static_cast<int64_t>(s));
+  }
+  json.endArray();
+  json.key("playing").value(static_cast<int64_t>(state.playing));
+  json.key("seen").value(static_cast<int64_t>(state.seen));
+  json.key("total").value(static_cast<int64_t>(state.total));
+  json.endObject();
 }
 
 void ViewerScreen::mouseMove(int x, int y) {

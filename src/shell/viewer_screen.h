@@ -5,14 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "base/json_writer.h"
 #include "extras/cg_viewer.h"
-#include "shell/overlay.h"
+#include "shell/screen.h"
 
 namespace tavrin::shell {
 
 class Engine;
 
-class ViewerScreen final : public Overlay {
+class ViewerScreen final : public Screen {
  public:
   explicit ViewerScreen(Engine& engine) : engine_(engine) {}
 
@@ -21,7 +22,7 @@ class ViewerScreen final : public Overlay {
   // openViewerPage: the command `viewer`, the confirmation of action 2 and the page buttons.
   void open(std::string_view page);
   // Every idle tick in screen mode 6: the lit items fade back.
-  void tick();
+  uint32_t tick() override;
   // The set drawn again and shown (the end of a scene replay comes back here).
   void redraw();
   // The return to the title leaves the viewer for the game screen.
@@ -29,6 +30,11 @@ class ViewerScreen final : public Overlay {
 
   void mouseDown(platform::MouseButton button, int x, int y) override;
   void mouseMove(int x, int y) override;
+  bool coversGame() const override { return true; }
+  bool blocksPlayModes() const override { return true; }
+
+  // Its sections of the state dump: "cgList" and "viewer".
+  void dump(base::JsonWriter& json) const;
 
   std::vector<std::string> cgList;  // upper case; CG-seen flag i is name i's
   extras::ViewerState state;

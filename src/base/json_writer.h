@@ -1,11 +1,11 @@
 #pragma once
-// A small streaming JSON writer for the state dump. Strings must be UTF-8.
+// A small streaming JSON writer: the state dump and the tools' reports. Strings must be UTF-8.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tavrin::app {
+namespace tavrin::base {
 
 class JsonWriter {
  public:
@@ -33,4 +33,4 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
-}  // namespace tavrin::app
+}  // namespace tavrin::base

@@ -1,8 +1,8 @@
-#include "app/json_writer.h"
+#include "base/json_writer.h"
 
 #include <cstdio>
 
-namespace tavrin::app {
+namespace tavrin::base {
 
 void JsonWriter::separate() {
   if (afterKey_) {
@@ -84,4 +84,4 @@ JsonWriter& JsonWriter::value(bool flag) {
   return *this;
 }
 
-}  // namespace tavrin::app
+}  // namespace tavrin::base

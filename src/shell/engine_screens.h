@@ -1,0 +1,71 @@
+#pragma once
+// The screens the engine itself owns: the game screen (mode 0), the hidden text window (mode 1), the
+// scrolling text (mode 5) and the confirmation band over any of them.
+#include <functional>
+
+#include "base/surface.h"
+#include "shell/screen.h"
+
+namespace tavrin::shell {
+
+class Engine;
+
+// Screen mode 0: the text window, the choice display and the quick buttons. Its rules are the game's
+// own (input.cpp, engine.cpp); it ticks the interpreter and steps the waits with the timer.
+class GameScreen final : public Screen {
+ public:
+  explicit GameScreen(Engine& engine) : engine_(engine) {}
+  void mouseDown(platform::MouseButton button, int x, int y) override;
+  void mouseUp(platform::MouseButton button, int x, int y) override;
+  void mouseMove(int x, int y) override;
+  void wheel(int delta) override;
+  bool key(platform::Key key) override;
+  uint32_t tick() override;
+  void timer() override;
+  bool repaint(graphics::Surface& window) override;
+
+ private:
+  Engine& engine_;
+};
+
+// Screen mode 1: the player hid the text window; the scene shows alone and any click brings the
+// window back as it was.
+class HiddenWindowScreen final : public Screen {
+ public:
+  HiddenWindowScreen(std::function<void()> showWindow, const graphics::Surface& scene)
+      : showWindow_(std::move(showWindow)), scene_(scene) {}
+  void mouseDown(platform::MouseButton button, int x, int y) override { showWindow_(); }
+  bool repaint(graphics::Surface& window) override;
+
+  graphics::Surface windowCopy;  // the window as it was when the player hid the text
+
+ private:
+  std::function<void()> showWindow_;
+  const graphics::Surface& scene_;
+};
+
+// Screen mode 5: the scrolling text screen.
+class ScrollTextScreen final : public Screen {
+ public:
+  explicit ScrollTextScreen(Engine& engine) : engine_(engine) {}
+  void mouseDown(platform::MouseButton button, int x, int y) override;
+  bool stopRequested = false;  // a click (on a screen seen before), the skip key or the close question
+
+ private:
+  Engine& engine_;
+};
+
+// The confirmation band takes the pointer, Enter and Escape while it is open, even over a dialog.
+class ConfirmBandScreen final : public Screen {
+ public:
+  explicit ConfirmBandScreen(Engine& engine) : engine_(engine) {}
+  void mouseDown(platform::MouseButton button, int x, int y) override;
+  void mouseMove(int x, int y) override;
+  bool key(platform::Key key) override;
+  bool isQuestion() const override { return true; }
+
+ private:
+  Engine& engine_;
+};
+
+}  // namespace tavrin::shell
