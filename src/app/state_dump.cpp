@@ -331,6 +331,15 @@ void writeDialog(JsonWriter& json, const shell::Engine& engine) {
   json.endObject();
 }
 
+void writeReplay(JsonWriter& json, const shell::Engine& engine) {
+  const auto& point = engine.sceneReplay.returnPoint();
+  json.key("replay").beginObject();
+  json.key("active").value(point.has_value());
+  const char* from = !point ? "" : point->origin == shell::ReplayOrigin::Viewer ? "viewer" : "recollection";
+  json.key("from").value(from);
+  json.endObject();
+}
+
 const char* displayModeName(platform::DisplayMode mode) {
   switch (mode) {
     case platform::DisplayMode::Window: return "window";
@@ -389,6 +398,7 @@ std::string dumpState(const shell::Engine& engine) {
   writeBacklogPage(json, engine);
   writeMapAndTree(json, engine);
   writeDialog(json, engine);
+  writeReplay(json, engine);
   writeWindow(json, engine);
   json.key("quitRequested").value(engine.shell.quitRequested);
   json.key("interpreterRunning").value(engine.shell.interpreterRunning);

@@ -38,6 +38,7 @@
 #include "shell/map_navigation.h"
 #include "shell/menu_bar.h"
 #include "shell/overlay.h"
+#include "shell/scene_replay.h"
 #include "shell/slot_screen_layer.h"
 #include "shell/tree_menu.h"
 #include "shell/settings_effects.h"
@@ -107,7 +108,6 @@ struct PersistState {
   std::vector<std::string> persistErrors;     // "PATH: REASON" per failed write or refused load
   text::ConfirmBand confirm;
   text::NoticeBanner notice;
-  bool replayActive = false;  // a scene replay runs (the viewer and the recollection start one)
 };
 
 // The pictures of the choice display that live for the run (the highlight copy is surfaces.spareSurface).
@@ -181,6 +181,7 @@ struct CommandBindings;
 
 class Engine final : public platform::EventSink, private script::LineHandlers, private text::MessageActions {
   friend struct CommandBindings;
+  friend class SceneReplay;
 
  public:
   static constexpr uint32_t kTickPeriodMs = 30;
@@ -326,6 +327,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   extras::MovieState movie;
   MapNavigation mapNavigation{*this};  // screen mode 4: the town map and the schedule chart
   TreeMenu treeMenu{*this};            // choice kind 6: the selection tree
+  SceneReplay sceneReplay{*this};      // a scene played from the viewer or the recollection screen
 
   // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
   std::string_view loadDataScript(std::string_view name);

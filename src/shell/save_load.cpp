@@ -223,7 +223,7 @@ void Engine::runConfirmedAction(int action) {
 // "タイトルへ戻る": the music stops, a replay ends, the title script "main2" starts from the top.
 void Engine::returnToTitle() {
   music.setMusic(musicNumbers(), 0);
-  persistence.replayActive = false;
+  sceneReplay.abandon();
   menuBar.hideButton(platform::MenuCommand::N1);
   menuBar.hideButton(platform::MenuCommand::N2);
   if (listChoiceShown()) graphics::copySurface(host.windowContents(), choiceSurfaces.savedScreen);

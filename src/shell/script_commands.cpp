@@ -58,9 +58,10 @@ StepResult Engine::commandCall(std::string_view line) {
   return StepResult::EndStep;
 }
 
-// Outside any call, `end` will also end a running scene replay.
+// Outside any call, `end` ends a running scene replay.
 StepResult Engine::commandEnd(std::string_view line) {
   if (game.script.callDepth > 0) returnFromCall();
+  else sceneReplay.replayReturn();
   return StepResult::EndStep;
 }
 

@@ -203,8 +203,11 @@ StepResult Engine::commandExitgame(std::string_view line) {
   return StepResult::EndStep;
 }
 
-// Ends a running scene replay once the CG viewer's replays exist; outside one it does nothing.
-StepResult Engine::commandExit(std::string_view line) { return StepResult::EndStep; }
+// Ends a running scene replay; outside one it does nothing.
+StepResult Engine::commandExit(std::string_view line) {
+  sceneReplay.replayReturn();
+  return StepResult::EndStep;
+}
 
 // "return " and "chgprm" are named in the table but have no effect.
 StepResult Engine::commandNoEffect(std::string_view line) {
