@@ -362,6 +362,55 @@ void writeWindow(JsonWriter& json, const shell::Engine& engine) {
   json.key("masterVolume").value(static_cast<int64_t>(engine.mixer.masterVolume()));
 }
 
+// Ints up to (not including) the first 0.
+template <typename Range>
+void writeEntries(JsonWriter& json, const Range& entries) {
+  json.beginArray();
+  for (int32_t entry : entries) {
+    if (entry == 0) break;
+    json.value(static_cast<int64_t>(entry));
+  }
+  json.endArray();
+}
+
+// The scene list (its index is the scene-seen flag) and the recollection screen.
+void writeRecollection(JsonWriter& json, const shell::Engine& engine) {
+  const extras::SceneList& scenes = engine.recollection.scenes();
+  json.key("scenes").beginArray();
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    json.beginObject();
+    json.key("text").value(text::sjisToUtf8(scenes.texts[i]));
+    json.key("label").value(text::sjisToUtf8(scenes.labels[i]));
+    json.endObject();
+  }
+  json.endArray();
+  const extras::RecollectionState& s = engine.recollection.state();
+  const persist::RecollectionRecords& records = engine.persistence.recollection;
+  json.key("recollection").beginObject();
+  json.key("open").value(s.open);
+  json.key("tab").value(static_cast<int64_t>(s.tab));
+  json.key("subPages").beginArray();
+  for (int sub : s.subPage) json.value(static_cast<int64_t>(sub));
+  json.endArray();
+  json.key("visible").beginArray();
+  for (int line : s.visible) json.value(static_cast<int64_t>(line));
+  json.endArray();
+  json.key("selectedScene").value(static_cast<int64_t>(s.selectedScene));
+  json.key("record").value(static_cast<int64_t>(s.record));
+  json.key("selectedEntry").value(static_cast<int64_t>(s.selectedEntry));
+  json.key("hover").value(static_cast<int64_t>(s.hoverItem));
+  json.key("records").beginArray();
+  for (const auto& record : records.records) writeEntries(json, record);
+  json.endArray();
+  json.key("recordNames").beginArray();
+  for (const std::string& name : records.names) json.value(text::sjisToUtf8(name));
+  json.endArray();
+  json.key("playQueue");
+  writeEntries(json, s.playQueue);
+  json.key("playIndex").value(static_cast<int64_t>(s.playIndex));
+  json.endObject();
+}
+
 }  // namespace
 
 std::string dumpState(const shell::Engine& engine) {
@@ -400,6 +449,7 @@ std::string dumpState(const shell::Engine& engine) {
   writeDialog(json, engine);
   writeReplay(json, engine);
   writeWindow(json, engine);
+  writeRecollection(json, engine);
   json.key("quitRequested").value(engine.shell.quitRequested);
   json.key("interpreterRunning").value(engine.shell.interpreterRunning);
   json.key("closed").value(engine.closed());

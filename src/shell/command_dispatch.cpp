@@ -45,7 +45,7 @@ struct CommandBindings {
       {script::kCmdRec, &Engine::commandRec},           {script::kCmdTwSet, &Engine::commandTwSet},
       {script::kCmdExit, &Engine::commandExit},         {script::kCmdObj, &Engine::commandObject},
       {script::kCmdSroll, &Engine::commandWindow},      {script::kCmdScroll, &Engine::commandScroll},
-      {script::kCmdKaisou, &Engine::commandScreen},     {script::kCmdChgprm, &Engine::commandNoEffect},
+      {script::kCmdKaisou, &Engine::commandKaisou},     {script::kCmdChgprm, &Engine::commandNoEffect},
       {script::kCmdCgfull, &Engine::commandCgfull},     {script::kCmdFlip, &Engine::commandWindow},
       {script::kCmdNaviload, &Engine::commandSaveLoad},
   };

@@ -27,6 +27,7 @@ Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
   persistence.directory.root = options.saveDir.empty() ? options.gameDir : options.saveDir;
   overlays.registerScreen(kScreenScrollText, scrollTextScreen_);
   overlays.registerScreen(kScreenMap, mapNavigation);
+  overlays.registerScreen(kScreenRecollection, recollection);
 }
 
 void Engine::openSlotScreen(int mode) { slotScreen_.open(mode); }
@@ -78,6 +79,7 @@ void Engine::initialiseEngine() {
   shell.firstTick = true;
   treeMenu.loadTrees();
   mapNavigation.loadDayTable();
+  recollection.loadSceneList();
 }
 
 // A game needs a readable zr_data.qar with an intact table and a script "main" in the script archives;
@@ -130,6 +132,7 @@ void Engine::initialiseVariables() {
 bool Engine::loadScript(std::string_view name, script::LoadMode mode) {
   if (!resources::findScript(archives, name)) return false;
   game.script.needLine = true;  // text waiting to be typed into the current line is dropped
+  recollection.markSceneSeen(name);
   if (script::loadScriptBytes(game.script, archives, name, mode) != script::LoadResult::Loaded) return false;
   if (mode == script::LoadMode::Run) {
     shell.interpreterRunning = true;

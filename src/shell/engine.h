@@ -39,6 +39,7 @@
 #include "shell/menu_bar.h"
 #include "shell/overlay.h"
 #include "shell/scene_replay.h"
+#include "shell/recollection_layer.h"
 #include "shell/slot_screen_layer.h"
 #include "shell/tree_menu.h"
 #include "shell/settings_effects.h"
@@ -182,6 +183,7 @@ struct CommandBindings;
 class Engine final : public platform::EventSink, private script::LineHandlers, private text::MessageActions {
   friend struct CommandBindings;
   friend class SceneReplay;
+  friend class RecollectionLayer;
 
  public:
   static constexpr uint32_t kTickPeriodMs = 30;
@@ -268,6 +270,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   void onRepaint() override { repaint(); }
   void onMenuCommand(platform::MenuCommand command, int value) override;
   void onDialogInput(const platform::DialogInput& input) override { dialogs.input(input); }
+  void onContextMenuChoice(const std::string& item) override { recollection.menuChoice(item); }
 
   // The dialogs (dialog_commands.cpp): "設定" opens the settings dialog; its changes are applied on closing.
   void openSettingsDialog();
@@ -328,6 +331,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   MapNavigation mapNavigation{*this};  // screen mode 4: the town map and the schedule chart
   TreeMenu treeMenu{*this};            // choice kind 6: the selection tree
   SceneReplay sceneReplay{*this};      // a scene played from the viewer or the recollection screen
+  RecollectionLayer recollection{*this};  // screen mode 8: the recollection screen and the scene list
 
   // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
   std::string_view loadDataScript(std::string_view name);
@@ -464,6 +468,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   // The town map and the selection tree (map_commands.cpp).
   script::StepResult commandIdomap(std::string_view line);
   script::StepResult commandSeltree(std::string_view line);
+  script::StepResult commandKaisou(std::string_view line);
   script::StepResult commandAnim(std::string_view line);
   enum class AnimationSound { None, Memory, Streamed };
   AnimationSound startAnimationSound(const graphics::AnimEntry& entry, std::span<const uint8_t> bytes);
