@@ -131,6 +131,7 @@ void RecollectionLayer::leave() {
   Engine& e = engine_;
   extras::releaseRecollectionPictures(state_.pictures);
   state_.open = false;
+  state_.hoverItem = 0;
   e.menuBar.hideButton(MenuCommand::N1);
   e.menuBar.hideButton(MenuCommand::N2);
   e.refreshMenuBar();
