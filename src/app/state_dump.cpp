@@ -375,7 +375,7 @@ void writeEntries(JsonWriter& json, const Range& entries) {
 
 // The scene list (its index is the scene-seen flag) and the recollection screen.
 void writeRecollection(JsonWriter& json, const shell::Engine& engine) {
-  const extras::SceneList& scenes = engine.recollection.scenes();
+  const text::SceneList& scenes = engine.recollection.scenes();
   json.key("scenes").beginArray();
   for (size_t i = 0; i < scenes.size(); ++i) {
     json.beginObject();

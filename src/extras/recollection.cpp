@@ -74,7 +74,7 @@ std::string entryText(const RecollectionCanvas& c, int j, int32_t line) {
   return number + sceneText(c, line);
 }
 
-int findMarker(const SceneList& scenes, std::string_view marker) {
+int findMarker(const text::SceneList& scenes, std::string_view marker) {
   for (size_t i = 0; i < scenes.size(); ++i) {
     if (text::equalsFolded(scenes.texts[i], marker)) return static_cast<int>(i);
   }
@@ -232,7 +232,7 @@ void drawSceneList(RecollectionState& s, RecollectionCanvas& c) {
   for (int i = m + 1; i < end && p < kVisiblePositions; ++i) {
     const std::string& text = c.scenes.texts[static_cast<size_t>(i)];
     if (text.starts_with(':')) break;
-    const bool seen = i < kSceneFlagLimit && c.seen.get(i);
+    const bool seen = i < text::kSceneFlagLimit && c.seen.get(i);
     if (text.starts_with('*')) {
       if (seen) {
         p = (p + 2) / 3 * 3;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/surface.h"
-#include "extras/scene_list.h"
+#include "text/scene_list.h"
 #include "graphics/picture_loader.h"
 #include "persist/global_data.h"
 #include "platform/font_service.h"
@@ -71,8 +71,8 @@ struct RecollectionState {
 
 // What the screen draws from and onto, handed over for each call.
 struct RecollectionCanvas {
-  const SceneList& scenes;
-  const SceneSeenFlags& seen;
+  const text::SceneList& scenes;
+  const text::SceneSeenFlags& seen;
   persist::RecollectionRecords& records;
   graphics::Surface& back;
   graphics::Surface& window;

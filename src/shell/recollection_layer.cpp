@@ -21,11 +21,11 @@ RecollectionLayer::RecollectionLayer(Engine& engine) : engine_(engine) {
 }
 
 void RecollectionLayer::loadSceneList() {
-  scenes_ = extras::readSceneList(engine_.loadDataScript(extras::kSceneListScript));
+  scenes_ = text::readSceneList(engine_.loadDataScript(text::kSceneListScript));
 }
 
 void RecollectionLayer::markSceneSeen(std::string_view name) {
-  extras::markSceneSeen(scenes_, engine_.game.vars.sceneSeen, name);
+  text::markSceneSeen(scenes_, engine_.game.vars.sceneSeen, name);
 }
 
 extras::RecollectionCanvas RecollectionLayer::canvas() {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "extras/recollection.h"
-#include "extras/scene_list.h"
+#include "text/scene_list.h"
 #include "shell/overlay.h"
 
 namespace tavrin::shell {
@@ -36,7 +36,7 @@ class RecollectionLayer final : public Overlay {
   // The scene menu's "登録" or "確認".
   void menuChoice(const std::string& item);
 
-  const extras::SceneList& scenes() const { return scenes_; }
+  const text::SceneList& scenes() const { return scenes_; }
   const extras::RecollectionState& state() const { return state_; }
 
  private:
@@ -51,7 +51,7 @@ class RecollectionLayer final : public Overlay {
   void rename();
 
   Engine& engine_;
-  extras::SceneList scenes_;
+  text::SceneList scenes_;
   extras::RecollectionState state_;
 };
 

@@ -23,15 +23,15 @@ std::string nulLines(std::initializer_list<std::string_view> lines) {
 }
 
 struct Screen {
-  SceneList scenes;
-  SceneSeenFlags seen;
+  text::SceneList scenes;
+  text::SceneSeenFlags seen;
   persist::RecollectionRecords records;
   graphics::Surface back{800, 600}, window{800, 600};
   fixtures::FakeFontService fonts;
   RecollectionState state;
   RecollectionCanvas canvas{scenes, seen, records, back, window, fonts};
 
-  explicit Screen(std::string_view data) : scenes(readSceneList(data)) {
+  explicit Screen(std::string_view data) : scenes(text::readSceneList(data)) {
     state.pictures.background = graphics::Surface(800, 600);
     state.pictures.buttons = graphics::Surface(400, 400);
     state.pictures.tabs = graphics::Surface(200, 600);

@@ -10,7 +10,7 @@
 
 #include "script/variables.h"
 
-namespace tavrin::extras {
+namespace tavrin::text {
 
 inline constexpr std::string_view kSceneListScript = "sys_flashbak";
 inline constexpr std::string_view kSceneListEnd = ":END";
@@ -22,6 +22,7 @@ using SceneSeenFlags = script::BitArray<2048>;
 struct SceneList {
   std::vector<std::string> texts;   // Shift-JIS
   std::vector<std::string> labels;  // empty for markers and headers
+  std::vector<int> sourceLines;     // the 1-based line of the data script each entry came from
 
   size_t size() const { return texts.size(); }
 };
@@ -39,4 +40,4 @@ int findSceneLabel(const SceneList& list, std::string_view name);
 // kSceneFlagLimit carry no flag. Returns the scene's line, or −1.
 int markSceneSeen(const SceneList& list, SceneSeenFlags& seen, std::string_view name);
 
-}  // namespace tavrin::extras
+}  // namespace tavrin::text

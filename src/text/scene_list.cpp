@@ -1,9 +1,9 @@
-#include "extras/scene_list.h"
+#include "text/scene_list.h"
 
 #include "base/encoding.h"
 #include "text/scrolling_screens.h"
 
-namespace tavrin::extras {
+namespace tavrin::text {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -18,9 +18,12 @@ std::string_view trimBlanks(std::string_view s) {
 
 SceneList readSceneList(std::string_view data) {
   SceneList list;
-  for (std::string_view raw : text::dataScriptLines(data)) {
+  int number = 0;
+  for (std::string_view raw : dataScriptLines(data)) {
+    ++number;
     const std::string_view line = trimBlanks(raw);
     if (line.empty()) continue;
+    list.sourceLines.push_back(number);
     if (line.front() == ':' || line.front() == '*') {
       list.texts.emplace_back(line);
       list.labels.emplace_back();
@@ -42,7 +45,7 @@ SceneList readSceneList(std::string_view data) {
 int findSceneLabel(const SceneList& list, std::string_view name) {
   if (name.empty()) return -1;
   for (size_t i = 0; i < list.labels.size(); ++i) {
-    if (text::equalsFolded(list.labels[i], name)) return static_cast<int>(i);
+    if (equalsFolded(list.labels[i], name)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -62,4 +65,4 @@ int markSceneSeen(const SceneList& list, SceneSeenFlags& seen, std::string_view 
   return line;
 }
 
-}  // namespace tavrin::extras
+}  // namespace tavrin::text

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "extras/scene_list.h"
+#include "text/scene_list.h"
 
-namespace tavrin::extras {
+namespace tavrin::text {
 namespace {
 
 std::string nulLines(std::initializer_list<std::string_view> lines) {
@@ -68,4 +68,4 @@ TEST(recollection_scene_list, LinesPastTheFlagLimitCarryNoFlag) {
 }
 
 }  // namespace
-}  // namespace tavrin::extras
+}  // namespace tavrin::text
