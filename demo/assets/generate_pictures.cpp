@@ -1,12 +1,14 @@
 // Paints the demo game's pictures: backgrounds (800 × 600) and characters with soft-edged masks.
 // Usage: tavrin_demo_pictures OUT_DIR — writes NAME.png for every picture; characters as RGBA.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <png.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -491,6 +493,11 @@ const char* letterRows(char c) {
     case 'T': return "#####  #    #    #    #    #    #  ";
     case 'V': return "#   ##   ##   ##   ##   # # #   #  ";
     case 'Y': return "#   ##   # # #   #    #    #    #  ";
+    case 'G': return " #####    #    # ####   ##   # ####";
+    case 'N': return "#   ###  ## # ## # ##  ###   ##   #";
+    case 'R': return "#### #   ##   ##### # #  #  # #   #";
+    case 'U': return "#   ##   ##   ##   ##   ##   # ### ";
+    case 'X': return "#   ##   # # #   #   # # #   ##   #";
     default: return "                                   ";
   }
 }
@@ -997,6 +1004,127 @@ Canvas treeButtons() {
   return sheet;
 }
 
+
+// ---- the viewer's pages: the gallery, the scene replay list, the music room and the music player ----
+
+// Where the pages put their items (160 × 120) and buttons; the data script "view" names the same places.
+struct ViewerItem {
+  int x, y;
+};
+constexpr int kThumbW = 160, kThumbH = 120;
+constexpr const char* kPageTabs[4] = {"GALLERY", "SCENES", "MUSIC", "PLAYER"};
+
+// A picture tinted towards `tone`: the event CGs beyond the story's backgrounds.
+Canvas tinted(Canvas c, Colour tone, float amount) {
+  for (Colour& px : c.colour) px = mix(px, tone, amount);
+  return c;
+}
+
+// Nearest-pixel reduction of a picture to a thumbnail.
+Canvas thumbnail(const Canvas& src, int w, int h) {
+  Canvas t(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      t.colour[t.idx(x, y)] = src.colour[src.idx(x * src.width / w, y * src.height / h)];
+      t.alpha[t.idx(x, y)] = 1;
+    }
+  return t;
+}
+
+void viewerButton(Canvas& c, float x0, float y0, float x1, float y1, const std::string& caption, Colour accent,
+                  bool lit) {
+  c.shapeIn(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1),
+            [=](float x, float y) { return box(x, y, x0 + 2, y0 + 2, x1 - 2, y1 - 2, 8); },
+            lit ? mix(accent, rgb(255, 250, 220), 0.55f) : mix(accent, rgb(20, 20, 30), 0.25f), 1.0f, 0.95f);
+  const float cell = std::min(4.0f, (x1 - x0 - 12) / (caption.size() * 6.0f));
+  lettering(c, caption, (x0 + x1 - textWidth(caption, cell)) / 2, (y0 + y1 - 7 * cell) / 2, cell,
+            lit ? rgb(40, 30, 20) : rgb(250, 246, 236));
+}
+
+// A page: paper, the four page tabs, the exit button, the page's own buttons and a frame at each item.
+// The lit version is the same page glowing, for the item or button under the pointer.
+Canvas viewerPage(int tab, Colour accent, const std::vector<ViewerItem>& items,
+                  const std::vector<std::pair<std::array<float, 4>, std::string>>& buttons, bool lit) {
+  Canvas c(800, 600);
+  c.fill([=](float x, float y) {
+    const Colour paper = mix(rgb(34, 36, 52), mix(accent, rgb(30, 30, 40), 0.6f), y / 600);
+    const Colour base = mix(paper, accent, 0.06f + 0.06f * fractal(x / 120, y / 120));
+    return lit ? mix(base, rgb(255, 240, 200), 0.3f) : base;
+  });
+  for (int t = 0; t < 4; ++t) {
+    viewerButton(c, 20 + 150 * t, 20, 160 + 150 * t, 60, kPageTabs[t], t == tab ? accent : rgb(90, 90, 110), false);
+  }
+  viewerButton(c, 680, 20, 780, 60, "EXIT", rgb(170, 70, 70), lit);
+  for (const auto& [r, caption] : buttons) viewerButton(c, r[0], r[1], r[2], r[3], caption, accent, lit);
+  for (const ViewerItem& it : items) {
+    const float x0 = it.x, y0 = it.y;
+    c.shapeIn(it.x - 8, it.y - 8, it.x + kThumbW + 8, it.y + kThumbH + 8,
+              [=](float x, float y) { return std::abs(box(x, y, x0 - 3, y0 - 3, x0 + kThumbW + 3, y0 + kThumbH + 3, 4)) - 2; },
+              lit ? rgb(255, 230, 150) : mix(accent, rgb(255, 255, 255), 0.3f), 1.0f);
+    c.shapeIn(it.x, it.y, it.x + kThumbW, it.y + kThumbH,
+              [=](float x, float y) { return box(x, y, x0, y0, x0 + kThumbW, y0 + kThumbH); },
+              lit ? mix(accent, rgb(255, 250, 230), 0.6f) : mix(accent, rgb(10, 10, 20), 0.55f), 1.0f);
+  }
+  return c;
+}
+
+// The thumbnail sheet: the page with each item's thumbnail at the item's place.
+Canvas thumbnailSheet(Canvas page, const std::vector<ViewerItem>& items, const std::vector<Canvas>& pictures) {
+  for (size_t i = 0; i < items.size() && i < pictures.size(); ++i) {
+    paste(page, thumbnail(pictures[i], kThumbW, kThumbH), items[i].x, items[i].y, false);
+  }
+  return page;
+}
+
+// The plate over a locked item: a slate with a padlock.
+Canvas viewerPlate() {
+  Canvas c(kThumbW, kThumbH);
+  c.fill([](float x, float y) { return mix(rgb(58, 60, 72), rgb(40, 40, 52), y / kThumbH); });
+  c.shape([](float x, float y) { return std::abs(circle(x, y, 80, 50, 16)) - 4; }, rgb(180, 180, 196), 1.0f);
+  c.shape([](float x, float y) { return box(x, y, 58, 52, 102, 88, 4); }, rgb(200, 196, 170), 1.0f);
+  c.shape([](float x, float y) { return circle(x, y, 80, 68, 5); }, rgb(60, 56, 50), 1.0f);
+  return c;
+}
+
+// "sys_vwnum": ten 32 × 24 digits side by side, their masks in the row below.
+Canvas viewerDigits() {
+  Canvas c(320, 48);
+  c.fill([](float, float) { return rgb(0, 0, 0); });
+  for (int d = 0; d < 10; ++d) {
+    const char text[2] = {static_cast<char>('0' + d), 0};
+    const float x0 = d * 32.0f + 9;
+    c.shapeIn(d * 32, 0, d * 32 + 32, 24, [=](float x, float y) { return digitText(x, y, text, x0, 3, 18); },
+              rgb(255, 226, 140), 1.0f);
+    c.shapeIn(d * 32, 24, d * 32 + 32, 48, [=](float x, float y) { return digitText(x, y, text, x0, 27, 18); },
+              rgb(255, 255, 255), 1.0f);
+  }
+  return c;
+}
+
+const std::vector<ViewerItem> kGalleryItems = {{220, 110}, {420, 110}, {220, 290}, {420, 290}};
+const std::vector<ViewerItem> kListItems = {{220, 110}, {420, 110}};
+const std::vector<std::pair<std::array<float, 4>, std::string>> kSetButtons = {
+    {{600, 520, 690, 570}, "PREV"}, {{700, 520, 790, 570}, "NEXT"}};
+const std::vector<std::pair<std::array<float, 4>, std::string>> kPlayerButtons = {
+    {{600, 520, 690, 570}, "STOP"}, {{700, 520, 790, 570}, "PLAY"}};
+
+// The gallery page also carries the "SEEN" label above the percentage's digits (x 52–154, y 339).
+Canvas galleryPage(bool lit) {
+  Canvas c = viewerPage(0, rgb(70, 110, 180), kGalleryItems, kSetButtons, lit);
+  lettering(c, "SEEN", 52, 310, 4, rgb(230, 226, 210));
+  c.shape([](float x, float y) { return std::abs(box(x, y, 44, 332, 164, 370, 6)) - 1.5f; }, rgb(200, 190, 150), 1.0f);
+  return c;
+}
+
+Canvas noteIcon(Colour colour) {
+  Canvas c(kThumbW, kThumbH);
+  c.fill([=](float x, float y) { return mix(colour, rgb(20, 20, 30), y / kThumbH * 0.6f); });
+  c.shape([](float x, float y) { return circle(x, y, 66, 84, 14); }, rgb(250, 246, 230), 1.0f);
+  c.shape([](float x, float y) { return box(x, y, 76, 26, 82, 84); }, rgb(250, 246, 230), 1.0f);
+  c.shape([](float x, float y) { return box(x, y, 76, 26, 108, 36, 3); }, rgb(250, 246, 230), 1.0f);
+  return c;
+}
+
 // ---- The recollection screen: "ss_kaiso", "ss_btn", "ss_tab" ----
 
 // Letters and digits the system pages' lettering lacks, in the same 5 × 7 cells.
@@ -1267,6 +1395,29 @@ int main(int argc, char** argv) {
       {"ss_kaiso", recollectionPage(), false},
       {"ss_btn", recollectionButtons(), false},
       {"ss_tab", recollectionTabs(), false},
+      {"E01", tinted(dusk(), rgb(255, 200, 120), 0.35f), false},
+      {"E02", tinted(classroom(), rgb(80, 120, 200), 0.3f), false},
+      {"E03", tinted(night(), rgb(200, 60, 90), 0.3f), false},
+      {"vw_gal0", galleryPage(false), false},
+      {"vw_gal0l", galleryPage(true), false},
+      {"vw_gal0t", thumbnailSheet(galleryPage(false), kGalleryItems,
+                                  {dusk(), night(), classroom(), tinted(classroom(), rgb(80, 120, 200), 0.3f)}), false},
+      {"vw_gal1", galleryPage(false), false},
+      {"vw_gal1l", galleryPage(true), false},
+      {"vw_gal1t", thumbnailSheet(galleryPage(false), kGalleryItems, {townMap(false), tinted(night(), rgb(200, 60, 90), 0.3f)}), false},
+      {"vw_plate", viewerPlate(), false},
+      {"sys_vwnum", viewerDigits(), false},
+      {"vw_scene", viewerPage(1, rgb(160, 90, 120), kListItems, {}, false), false},
+      {"vw_scenel", viewerPage(1, rgb(160, 90, 120), kListItems, {}, true), false},
+      {"vw_scenet", thumbnailSheet(viewerPage(1, rgb(160, 90, 120), kListItems, {}, false), kListItems, {dusk(), classroom()}), false},
+      {"vw_room", viewerPage(2, rgb(90, 150, 110), kListItems, {}, false), false},
+      {"vw_rooml", viewerPage(2, rgb(90, 150, 110), kListItems, {}, true), false},
+      {"vw_roomt", thumbnailSheet(viewerPage(2, rgb(90, 150, 110), kListItems, {}, false), kListItems,
+                                  {noteIcon(rgb(200, 120, 80)), noteIcon(rgb(80, 120, 200))}), false},
+      {"vw_player", viewerPage(3, rgb(170, 140, 70), kListItems, kPlayerButtons, false), false},
+      {"vw_playerl", viewerPage(3, rgb(170, 140, 70), kListItems, kPlayerButtons, true), false},
+      {"vw_playert", thumbnailSheet(viewerPage(3, rgb(170, 140, 70), kListItems, kPlayerButtons, false), kListItems,
+                                    {noteIcon(rgb(200, 120, 80)), noteIcon(rgb(80, 120, 200))}), false},
   };
   for (const Job& job : jobs) {
     if (!writeCanvas(dir / (std::string(job.name) + ".png"), job.canvas, job.alpha)) {

@@ -331,6 +331,33 @@ void writeDialog(JsonWriter& json, const shell::Engine& engine) {
   json.endObject();
 }
 
+void writeViewer(JsonWriter& json, const shell::Engine& engine) {
+  json.key("cgList").beginArray();
+  for (const std::string& name : engine.viewerScreen.cgList) json.value(text::sjisToUtf8(name));
+  json.endArray();
+  const extras::ViewerState& v = engine.viewerScreen.state;
+  const bool open = v.open && engine.shell.screenMode == shell::kScreenCgViewer;
+  json.key("viewer").beginObject();
+  json.key("open").value(open);
+  json.key("page").value(v.open ? v.page : std::string());
+  json.key("type").value(static_cast<int64_t>(v.pageType));
+  json.key("set").value(static_cast<int64_t>(v.currentSet));
+  json.key("setCount").value(static_cast<int64_t>(v.open ? v.setCount : 0));
+  json.key("hover").value(static_cast<int64_t>(v.hoverItem));
+  json.key("viewing").value(v.viewing);
+  json.key("shownCg").value(text::sjisToUtf8(v.shownCg));
+  json.key("items").beginArray();
+  for (int i = 1; i <= text::kViewItems; ++i) {
+    const bool listed = v.open && static_cast<size_t>(v.currentSet) < v.sets.size();
+    json.value(static_cast<int64_t>(listed ? v.sets[static_cast<size_t>(v.currentSet)].states[static_cast<size_t>(i)] : 0));
+  }
+  json.endArray();
+  json.key("playing").value(static_cast<int64_t>(v.playing));
+  json.key("seen").value(static_cast<int64_t>(v.seen));
+  json.key("total").value(static_cast<int64_t>(v.total));
+  json.endObject();
+}
+
 void writeReplay(JsonWriter& json, const shell::Engine& engine) {
   const auto& point = engine.sceneReplay.returnPoint();
   json.key("replay").beginObject();
@@ -447,6 +474,7 @@ std::string dumpState(const shell::Engine& engine) {
   writeBacklogPage(json, engine);
   writeMapAndTree(json, engine);
   writeDialog(json, engine);
+  writeViewer(json, engine);
   writeReplay(json, engine);
   writeWindow(json, engine);
   writeRecollection(json, engine);

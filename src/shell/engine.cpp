@@ -28,6 +28,8 @@ Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
   overlays.registerScreen(kScreenScrollText, scrollTextScreen_);
   overlays.registerScreen(kScreenMap, mapNavigation);
   overlays.registerScreen(kScreenRecollection, recollection);
+  overlays.registerScreen(kScreenCgViewer, viewerScreen);
+  sceneReplay.setReopen(ReplayOrigin::Viewer, [this] { viewerScreen.redraw(); });
 }
 
 void Engine::openSlotScreen(int mode) { slotScreen_.open(mode); }
@@ -77,6 +79,7 @@ void Engine::initialiseEngine() {
   game.log.clear();
   initialiseVariables();
   shell.firstTick = true;
+  viewerScreen.loadCgList();
   treeMenu.loadTrees();
   mapNavigation.loadDayTable();
   recollection.loadSceneList();
@@ -170,6 +173,8 @@ void Engine::appIdle() {
       if (host.ticks() < until) host.sleep(until - host.ticks());
       return;
     }
+  } else if (shell.screenMode == kScreenCgViewer && !layerOpen && !shell.modalOpen) {
+    viewerScreen.tick();
   }
   const uint32_t elapsed = host.ticks() - t0;
   if (elapsed < kTickPeriodMs) host.sleep(kTickPeriodMs - elapsed);

@@ -42,6 +42,7 @@
 #include "shell/recollection_layer.h"
 #include "shell/slot_screen_layer.h"
 #include "shell/tree_menu.h"
+#include "shell/viewer_screen.h"
 #include "shell/settings_effects.h"
 #include "text/choices.h"
 #include "text/confirm_band.h"
@@ -243,6 +244,8 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   // The end of a run that is not a close (a headless run's end): the global data saved, the device closed.
   void endRun();
 
+  // The music numbers the script sees (S003 requested, S005 playing).
+  audio::MusicNumbers musicNumbers() { return {game.vars.s(3), game.vars.s(5)}; }
   // The music mode ("BGM": 0 archive, 1 off, 2 CD); the requested piece plays in the new mode.
   void setMusicMode(int mode);
 
@@ -332,6 +335,7 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   TreeMenu treeMenu{*this};            // choice kind 6: the selection tree
   SceneReplay sceneReplay{*this};      // a scene played from the viewer or the recollection screen
   RecollectionLayer recollection{*this};  // screen mode 8: the recollection screen and the scene list
+  ViewerScreen viewerScreen{*this};    // screen mode 6: the gallery, scene replay list, music room and player
 
   // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
   std::string_view loadDataScript(std::string_view name);
@@ -341,7 +345,6 @@ class Engine final : public platform::EventSink, private script::LineHandlers, p
   persist::StartupGeometry startupGeometry();
   audio::FramePacer framePacer();
   void openSoundDevice();
-  audio::MusicNumbers musicNumbers() { return {game.vars.s(3), game.vars.s(5)}; }
   void initialiseEngine();
   void initialiseVariables();
   std::string gameDataProblem() const;

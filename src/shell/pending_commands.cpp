@@ -28,8 +28,12 @@ StepResult Engine::commandSaveLoad(std::string_view line) {
   return tableResult(line);
 }
 
-// viewer, kaisou: the CG viewer and recollection screens.
-StepResult Engine::commandScreen(std::string_view line) { return tableResult(line); }
+// viewer NAME: the viewer's page NAME; kaisou: the recollection screen.
+StepResult Engine::commandScreen(std::string_view line) {
+  const int index = script::matchCommand(line);
+  if (index == script::kCmdViewer) viewerScreen.open(script::commandArgument(line, index));
+  return tableResult(line);
+}
 
 
 

@@ -130,6 +130,7 @@ void Engine::loadGame(int slot) {
   sound.stopSoundEffects();
   mapNavigation.takeDown();
   recollection.takeDown();
+  viewerScreen.takeDown();
   treeMenu.cancel();
   if (listChoiceShown()) game.choice.kind = text::kChoiceNone;
   shell.modalOpen = true;
@@ -214,8 +215,13 @@ void Engine::confirmClose(bool cancelled) {
   if (run) runConfirmedAction(persistence.confirm.action);
 }
 
-// Action 2 (the viewer's page) belongs to the screen that asks it.
+// Action 2: the page cleared and the text window closed, the viewer's page "VIEW_2" opens.
 void Engine::runConfirmedAction(int action) {
+  if (action == text::kConfirmViewer) {
+    clearPage();
+    game.text.windowVisible = false;
+    viewerScreen.open("VIEW_2");
+  }
   if (action == text::kConfirmQuickLoad) loadGame(persist::kQuickSaveSlot);
   if (action == text::kConfirmTitle) returnToTitle();
   if (action == text::kConfirmOverwrite) slotScreen_.overwriteConfirmed();

@@ -17,7 +17,7 @@ constexpr size_t kDirectNameChars = 32;
 }  // namespace
 
 graphics::SceneContext Engine::sceneContext() {
-  return {surfaces, game.scene, game.vars, archives, pictureBuffers, shell.skipLevel, nullptr};
+  return {surfaces, game.scene, game.vars, archives, pictureBuffers, shell.skipLevel, &viewerScreen.cgList};
 }
 
 void Engine::show(int effect) {

@@ -14,7 +14,6 @@ namespace {
 using script::StepResult;
 
 constexpr size_t kTitleBytes = 63;
-constexpr int kCgListEntries = 2000;
 
 }  // namespace
 
@@ -186,7 +185,7 @@ StepResult Engine::commandGameclr(std::string_view line) {
 }
 
 StepResult Engine::commandCgfull(std::string_view line) {
-  for (int i = 0; i < kCgListEntries; ++i) game.vars.cgSeen.set(i);
+  for (size_t i = 0; i < viewerScreen.cgList.size(); ++i) game.vars.cgSeen.set(static_cast<int>(i));
   return StepResult::EndStep;
 }
 
