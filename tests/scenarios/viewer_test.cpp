@@ -201,6 +201,7 @@ TEST_F(viewer, ReplayItemPlaysItsSceneAndComesBackToThePage) {
 TEST_F(viewer, ConfirmedActionTwoOpensTheReplayPage) {
   start();
   engine().askConfirmation("?", text::kConfirmViewer);
+  engine().confirmHover(330, 200);  // on "是"
   engine().confirmClose(false);
   EXPECT_EQ(state().page, "VIEW_2");
   EXPECT_EQ(engine().shell.screenMode, shell::kScreenCgViewer);
