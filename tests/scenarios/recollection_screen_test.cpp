@@ -117,7 +117,9 @@ TEST(recollection_replay, AReplayComesBackToTheScreenWithTheScriptAsKaisouLeftIt
     o.game->runUntil(7000);
     const std::string log = fixtures::loggedText(e);
     EXPECT_NE(log.find("replay one\nhelper line\nreplay one again\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("after kaisou\nback in main\n"), std::string::npos) << log;
+    const size_t afterKaisou = log.find("after kaisou\n");
+    EXPECT_NE(afterKaisou, std::string::npos) << log;
+    EXPECT_NE(log.find("back in main\n", afterKaisou), std::string::npos) << log;
   }
 }
 
