@@ -36,6 +36,7 @@ std::string dumpState(const shell::Engine& engine) {
   engine.viewerScreen.dump(json);
   engine.sceneReplay.dump(json);
   shell::dumpWindow(json, engine);
+  engine.recollection.dump(json);
   shell::dumpRun(json, engine);
   json.endObject();
   return json.text();

@@ -24,6 +24,7 @@
 #include "text/text_page.h"
 #include "text/scrolling_screens.h"
 #include "text/day_table.h"
+#include "text/scene_list.h"
 #include "text/tree_definitions.h"
 #include "text/view_script.h"
 
@@ -406,6 +407,12 @@ void checkSeltree(Context& ctx, std::string_view, int) {
   requirePicture(ctx, "sys_st");
 }
 
+// kaisou: the scene list and the recollection screen's pictures.
+void checkKaisou(Context& ctx, std::string_view, int) {
+  requireDataScript(ctx, text::kSceneListScript, "the recollection screen");
+  for (std::string_view picture : {"ss_kaiso", "ss_btn", "ss_tab"}) requirePicture(ctx, picture);
+}
+
 // A scene replay item's "flag,script[:label]": the script and the label must exist.
 void checkReplayItem(Context& ctx, std::string_view value) {
   const std::vector<std::string_view> fields = text::viewFields(value);
@@ -488,6 +495,7 @@ constexpr CommandCheckEntry kCommandChecks[] = {
     {script::kCmdNaviload, checkSlotScreen},
     {script::kCmdIdomap, checkIdomap},
     {script::kCmdSeltree, checkSeltree},
+    {script::kCmdKaisou, checkKaisou},
     {script::kCmdViewer, checkViewer},
 };
 
@@ -938,6 +946,21 @@ void checkTreeTargets(const Game& game, std::vector<LintFinding>& findings) {
   }
 }
 
+// Every scene of the recollection's list replays from its script "k_" + label.
+void checkSceneScripts(const Game& game, std::vector<LintFinding>& findings) {
+  const auto found = game.scripts.find(text::foldUpper(text::kSceneListScript));
+  if (found == game.scripts.end()) return;
+  const text::SceneList scenes = text::readSceneList(loadedScriptText(game, text::kSceneListScript));
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    if (scenes.labels[i].empty()) continue;
+    const std::string script = "k_" + scenes.labels[i];
+    if (game.scripts.count(text::foldUpper(script))) continue;
+    findings.push_back({found->second.displayName, scenes.sourceLines[i],
+                        "the scene " + shown(scenes.texts[i]) + " replays from the script " + shown(script) +
+                            ", which the game lacks"});
+  }
+}
+
 }  // namespace
 
 LintReport lintGame(const ArchiveSet& archives, const MovieFiles& movies) {
@@ -954,6 +977,7 @@ LintReport lintGame(const ArchiveSet& archives, const MovieFiles& movies) {
     std::vector<LintFinding> findings = lintScript(game, key, entry, current);
     if (key == "ENDROLL") checkCreditPictures(game, findings);
     if (key == "SELTREE") checkTreeTargets(game, findings);
+    if (key == "SYS_FLASHBAK") checkSceneScripts(game, findings);
     report.findings.insert(report.findings.end(), findings.begin(), findings.end());
   }
   if (game.firstMessage.line != 0 && !holdsPicture(archives, "sys_qbtn")) {

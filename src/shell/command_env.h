@@ -36,6 +36,7 @@ class MapNavigation;
 class TreeMenu;
 class SceneReplay;
 class ViewerScreen;
+class RecollectionLayer;
 class Dialogs;
 
 // The engine's services that commands share with the rest of the engine (the engine implements them).
@@ -113,6 +114,7 @@ struct CommandEnv {
   Dialogs& dialogs;
   SceneReplay& sceneReplay;
   ViewerScreen& viewerScreen;
+  RecollectionLayer& recollection;
 
   // Novel mode (S150): the full-screen text page instead of the text window.
   bool novelMode() const;

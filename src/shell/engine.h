@@ -42,6 +42,7 @@
 #include "shell/menu_bar.h"
 #include "shell/engine_screens.h"
 #include "shell/scene_replay.h"
+#include "shell/recollection_layer.h"
 #include "shell/slot_screen_layer.h"
 #include "shell/tree_menu.h"
 #include "shell/viewer_screen.h"
@@ -77,6 +78,7 @@ class Engine final : public platform::EventSink,
                      private text::MessageActions,
                      private CommandServices {
   friend class SceneReplay;
+  friend class RecollectionLayer;
 
  public:
   static constexpr uint32_t kTickPeriodMs = 30;
@@ -164,6 +166,7 @@ class Engine final : public platform::EventSink,
   void onRepaint() override { repaint(); }
   void onMenuCommand(platform::MenuCommand command, int value) override;
   void onDialogInput(const platform::DialogInput& input) override { dialogs.input(input); }
+  void onContextMenuChoice(const std::string& item) override { recollection.menuChoice(item); }
 
   // The dialogs (dialog_commands.cpp): "設定" opens the settings dialog; its changes are applied on closing.
   void openSettingsDialog();
@@ -224,6 +227,7 @@ class Engine final : public platform::EventSink,
   MapNavigation mapNavigation{*this};  // screen mode 4: the town map and the schedule chart
   TreeMenu treeMenu{*this};            // choice kind 6: the selection tree
   SceneReplay sceneReplay{*this};      // a scene played from the viewer or the recollection screen
+  RecollectionLayer recollection{*this};  // screen mode 8: the recollection screen and the scene list
   ViewerScreen viewerScreen{*this};    // screen mode 6: the gallery, scene replay list, music room and player
   // The music numbers the script sees (S003 requested, S005 playing).
   audio::MusicNumbers musicNumbers() const { return commandEnv_.musicNumbers(); }
@@ -338,7 +342,7 @@ class Engine final : public platform::EventSink,
                          frameClock,    objects,      lastAnimation,     pictureBuffers, mixer,
                          sound,         music,        glyphs,            random,        choiceSurfaces,
                          roll,          movie,        mapNavigation,     treeMenu,      dialogs,
-                         sceneReplay,   viewerScreen};
+                         sceneReplay,   viewerScreen,  recollection};
 };
 
 }  // namespace tavrin::shell

@@ -131,6 +131,7 @@ void Engine::loadGame(int slot) {
   stopSkipAndAuto(true);
   sound.stopSoundEffects();
   mapNavigation.takeDown();
+  recollection.takeDown();
   viewerScreen.takeDown();
   treeMenu.cancel();
   if (listChoiceShown()) game.choice.kind = text::kChoiceNone;
@@ -236,6 +237,7 @@ void Engine::returnToTitle() {
   menuBar.hideButton(platform::MenuCommand::N2);
   if (listChoiceShown()) graphics::copySurface(host.windowContents(), choiceSurfaces.savedScreen);
   mapNavigation.takeDown();
+  recollection.takeDown();
   treeMenu.cancel();
   game.choice.kind = text::kChoiceNone;
   stopSkipAndAuto(true);

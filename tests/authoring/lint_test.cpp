@@ -204,6 +204,23 @@ TEST(viewer_lint, PagesNeedTheirPicturesCgsAndScenes) {
             std::vector<std::string>{"main:1: the viewer reads the script 'view', which the game lacks"});
 }
 
+TEST(recollection_lint, KaisouNeedsItsPicturesAndEverySceneItsReplayScript) {
+  ScratchDir dir;
+  writeNamesArchive(dir, "zr_gra.qar", {"ss_kaiso", "ss_tab", "sys_qbtn"});
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar",
+                               {{"main", "*kaisou\n"},
+                                {"sys_flashbak", ":MORNING\n*head\n\nseen,s01\nmissing,s02\n:END\nafter,s03\n"},
+                                {"k_s01", "x\n"}});
+  EXPECT_EQ(formatted(lintDir(dir)),
+            (std::vector<std::string>{"main:1: picture 'ss_btn' not found",
+                                      "sys_flashbak:5: the scene 'missing' replays from the script 'k_s02', which the "
+                                      "game lacks"}));
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar", {{"main", "*kaisou\n"}});
+  writeNamesArchive(dir, "zr_gra.qar", {"ss_kaiso", "ss_tab", "ss_btn", "sys_qbtn"});
+  EXPECT_EQ(formatted(lintDir(dir)),
+            std::vector<std::string>{"main:1: the recollection screen reads the script 'sys_flashbak', which the game lacks"});
+}
+
 const char* const kCleanMain =
     "; uses every checked form correctly\n"
     ":start\n"

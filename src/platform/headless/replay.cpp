@@ -132,6 +132,12 @@ std::string parseDialog(Line& l) {
   return "";
 }
 
+std::string parsePopup(Line& l) {
+  l.event.popupItem = std::string(afterWords(l.text, 1));
+  l.push(Type::Popup);
+  return "";
+}
+
 // Every event a replay line may name. A new event is one row and one parser.
 constexpr EventForm kEventForms[] = {
     {"move", 2, 2, parsePointer},   {"click", 2, 2, parsePointer}, {"rclick", 2, 2, parsePointer},
@@ -139,6 +145,7 @@ constexpr EventForm kEventForms[] = {
     {"key", 1, 1, parseKey},        {"keydown", 1, 2, parseKey},   {"keyup", 1, 1, parseKey},
     {"wheel", 1, 1, parseWheel},    {"menu", 1, 2, parseMenu},     {"close", 0, 0, parseClose},
     {"answer", 1, 1, parseAnswer},  {"dialog", 2, SIZE_MAX, parseDialog},
+    {"popup", 1, SIZE_MAX, parsePopup},
 };
 
 // Parses one line's event after its time into `out`; returns an error text or "".

@@ -12,7 +12,7 @@
 namespace tavrin::platform {
 
 struct ReplayEvent {
-  enum class Type { Move, Down, Up, Wheel, KeyDown, KeyUp, Close, Answer, Menu, Dialog };
+  enum class Type { Move, Down, Up, Wheel, KeyDown, KeyUp, Close, Answer, Menu, Dialog, Popup };
   uint32_t time = 0;
   Type type = Type::Move;
   MouseButton button = MouseButton::Left;
@@ -23,6 +23,7 @@ struct ReplayEvent {
   MenuCommand menu = MenuCommand::SpeedButton1;
   int menuValue = 0;  // the slider position for TrackBar1
   DialogInput dialog;  // for Dialog: it waits until the dialog it names is open
+  std::string popupItem;  // for Popup: the caption to choose in the open context menu
 };
 
 struct ReplayParse {
@@ -32,6 +33,7 @@ struct ReplayParse {
 
 // Expands the shorthand events: click = move, down, up; rclick and mclick likewise; key = keydown, keyup.
 // "dialog NAME CONTROL [VALUE]": VALUE is the rest of the line (UTF-8, a '#' still starts a comment).
+// "popup ITEM": ITEM is the rest of the line, the caption of a context-menu item.
 ReplayParse parseReplay(std::string_view text);
 
 // Key names: Enter, Escape, Space, Backspace, Tab, Up, Down, Left, Right, PageUp, PageDown, Home, End,
