@@ -70,7 +70,7 @@ run_tool(${TAVRIN} wady encode --coding block ${OUT}/work/wav/LOOP01.wav ${OUT}/
 run_tool(${TAVRIN} qar create --layout G ${OUT}/zr_se2.qar ${OUT}/work/sounds/LOOP01)
 
 set(pieces "")
-foreach(name M01 M02)
+foreach(name M01 M02 M31)
   file(READ ${OUT}/work/wav/${name}.loop loop)
   string(STRIP "${loop}" loop)
   run_tool(${TAVRIN} wady encode --coding stream --loop-start ${loop} ${OUT}/work/wav/${name}.wav

@@ -1,12 +1,14 @@
 // Paints the demo game's pictures: backgrounds (800 × 600) and characters with soft-edged masks.
 // Usage: tavrin_demo_pictures OUT_DIR — writes NAME.png for every picture; characters as RGBA.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <png.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -491,6 +493,11 @@ const char* letterRows(char c) {
     case 'T': return "#####  #    #    #    #    #    #  ";
     case 'V': return "#   ##   ##   ##   ##   # # #   #  ";
     case 'Y': return "#   ##   # # #   #    #    #    #  ";
+    case 'G': return " #####    #    # ####   ##   # ####";
+    case 'N': return "#   ###  ## # ## # ##  ###   ##   #";
+    case 'R': return "#### #   ##   ##### # #  #  # #   #";
+    case 'U': return "#   ##   ##   ##   ##   ##   # ### ";
+    case 'X': return "#   ##   # # #   #   # # #   ##   #";
     default: return "                                   ";
   }
 }
@@ -997,6 +1004,289 @@ Canvas treeButtons() {
   return sheet;
 }
 
+
+// ---- the viewer's pages: the gallery, the scene replay list, the music room and the music player ----
+
+// Where the pages put their items (160 × 120) and buttons; the data script "view" names the same places.
+struct ViewerItem {
+  int x, y;
+};
+constexpr int kThumbW = 160, kThumbH = 120;
+constexpr const char* kPageTabs[4] = {"GALLERY", "SCENES", "MUSIC", "PLAYER"};
+
+// A picture tinted towards `tone`: the event CGs beyond the story's backgrounds.
+Canvas tinted(Canvas c, Colour tone, float amount) {
+  for (Colour& px : c.colour) px = mix(px, tone, amount);
+  return c;
+}
+
+// Nearest-pixel reduction of a picture to a thumbnail.
+Canvas thumbnail(const Canvas& src, int w, int h) {
+  Canvas t(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      t.colour[t.idx(x, y)] = src.colour[src.idx(x * src.width / w, y * src.height / h)];
+      t.alpha[t.idx(x, y)] = 1;
+    }
+  return t;
+}
+
+void viewerButton(Canvas& c, float x0, float y0, float x1, float y1, const std::string& caption, Colour accent,
+                  bool lit) {
+  c.shapeIn(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1),
+            [=](float x, float y) { return box(x, y, x0 + 2, y0 + 2, x1 - 2, y1 - 2, 8); },
+            lit ? mix(accent, rgb(255, 250, 220), 0.55f) : mix(accent, rgb(20, 20, 30), 0.25f), 1.0f, 0.95f);
+  const float cell = std::min(4.0f, (x1 - x0 - 12) / (caption.size() * 6.0f));
+  lettering(c, caption, (x0 + x1 - textWidth(caption, cell)) / 2, (y0 + y1 - 7 * cell) / 2, cell,
+            lit ? rgb(40, 30, 20) : rgb(250, 246, 236));
+}
+
+// A page: paper, the four page tabs, the exit button, the page's own buttons and a frame at each item.
+// The lit version is the same page glowing, for the item or button under the pointer.
+Canvas viewerPage(int tab, Colour accent, const std::vector<ViewerItem>& items,
+                  const std::vector<std::pair<std::array<float, 4>, std::string>>& buttons, bool lit) {
+  Canvas c(800, 600);
+  c.fill([=](float x, float y) {
+    const Colour paper = mix(rgb(34, 36, 52), mix(accent, rgb(30, 30, 40), 0.6f), y / 600);
+    const Colour base = mix(paper, accent, 0.06f + 0.06f * fractal(x / 120, y / 120));
+    return lit ? mix(base, rgb(255, 240, 200), 0.3f) : base;
+  });
+  for (int t = 0; t < 4; ++t) {
+    viewerButton(c, 20 + 150 * t, 20, 160 + 150 * t, 60, kPageTabs[t], t == tab ? accent : rgb(90, 90, 110), false);
+  }
+  viewerButton(c, 680, 20, 780, 60, "EXIT", rgb(170, 70, 70), lit);
+  for (const auto& [r, caption] : buttons) viewerButton(c, r[0], r[1], r[2], r[3], caption, accent, lit);
+  for (const ViewerItem& it : items) {
+    const float x0 = it.x, y0 = it.y;
+    c.shapeIn(it.x - 8, it.y - 8, it.x + kThumbW + 8, it.y + kThumbH + 8,
+              [=](float x, float y) { return std::abs(box(x, y, x0 - 3, y0 - 3, x0 + kThumbW + 3, y0 + kThumbH + 3, 4)) - 2; },
+              lit ? rgb(255, 230, 150) : mix(accent, rgb(255, 255, 255), 0.3f), 1.0f);
+    c.shapeIn(it.x, it.y, it.x + kThumbW, it.y + kThumbH,
+              [=](float x, float y) { return box(x, y, x0, y0, x0 + kThumbW, y0 + kThumbH); },
+              lit ? mix(accent, rgb(255, 250, 230), 0.6f) : mix(accent, rgb(10, 10, 20), 0.55f), 1.0f);
+  }
+  return c;
+}
+
+// The thumbnail sheet: the page with each item's thumbnail at the item's place.
+Canvas thumbnailSheet(Canvas page, const std::vector<ViewerItem>& items, const std::vector<Canvas>& pictures) {
+  for (size_t i = 0; i < items.size() && i < pictures.size(); ++i) {
+    paste(page, thumbnail(pictures[i], kThumbW, kThumbH), items[i].x, items[i].y, false);
+  }
+  return page;
+}
+
+// The plate over a locked item: a slate with a padlock.
+Canvas viewerPlate() {
+  Canvas c(kThumbW, kThumbH);
+  c.fill([](float x, float y) { return mix(rgb(58, 60, 72), rgb(40, 40, 52), y / kThumbH); });
+  c.shape([](float x, float y) { return std::abs(circle(x, y, 80, 50, 16)) - 4; }, rgb(180, 180, 196), 1.0f);
+  c.shape([](float x, float y) { return box(x, y, 58, 52, 102, 88, 4); }, rgb(200, 196, 170), 1.0f);
+  c.shape([](float x, float y) { return circle(x, y, 80, 68, 5); }, rgb(60, 56, 50), 1.0f);
+  return c;
+}
+
+// "sys_vwnum": ten 32 × 24 digits side by side, their masks in the row below.
+Canvas viewerDigits() {
+  Canvas c(320, 48);
+  c.fill([](float, float) { return rgb(0, 0, 0); });
+  for (int d = 0; d < 10; ++d) {
+    const char text[2] = {static_cast<char>('0' + d), 0};
+    const float x0 = d * 32.0f + 9;
+    c.shapeIn(d * 32, 0, d * 32 + 32, 24, [=](float x, float y) { return digitText(x, y, text, x0, 3, 18); },
+              rgb(255, 226, 140), 1.0f);
+    c.shapeIn(d * 32, 24, d * 32 + 32, 48, [=](float x, float y) { return digitText(x, y, text, x0, 27, 18); },
+              rgb(255, 255, 255), 1.0f);
+  }
+  return c;
+}
+
+const std::vector<ViewerItem> kGalleryItems = {{220, 110}, {420, 110}, {220, 290}, {420, 290}};
+const std::vector<ViewerItem> kListItems = {{220, 110}, {420, 110}};
+const std::vector<std::pair<std::array<float, 4>, std::string>> kSetButtons = {
+    {{600, 520, 690, 570}, "PREV"}, {{700, 520, 790, 570}, "NEXT"}};
+const std::vector<std::pair<std::array<float, 4>, std::string>> kPlayerButtons = {
+    {{600, 520, 690, 570}, "STOP"}, {{700, 520, 790, 570}, "PLAY"}};
+
+// The gallery page also carries the "SEEN" label above the percentage's digits (x 52–154, y 339).
+Canvas galleryPage(bool lit) {
+  Canvas c = viewerPage(0, rgb(70, 110, 180), kGalleryItems, kSetButtons, lit);
+  lettering(c, "SEEN", 52, 310, 4, rgb(230, 226, 210));
+  c.shape([](float x, float y) { return std::abs(box(x, y, 44, 332, 164, 370, 6)) - 1.5f; }, rgb(200, 190, 150), 1.0f);
+  return c;
+}
+
+Canvas noteIcon(Colour colour) {
+  Canvas c(kThumbW, kThumbH);
+  c.fill([=](float x, float y) { return mix(colour, rgb(20, 20, 30), y / kThumbH * 0.6f); });
+  c.shape([](float x, float y) { return circle(x, y, 66, 84, 14); }, rgb(250, 246, 230), 1.0f);
+  c.shape([](float x, float y) { return box(x, y, 76, 26, 82, 84); }, rgb(250, 246, 230), 1.0f);
+  c.shape([](float x, float y) { return box(x, y, 76, 26, 108, 36, 3); }, rgb(250, 246, 230), 1.0f);
+  return c;
+}
+
+// ---- The recollection screen: "ss_kaiso", "ss_btn", "ss_tab" ----
+
+// Letters and digits the system pages' lettering lacks, in the same 5 × 7 cells.
+const char* moreLetterRows(char c) {
+  switch (c) {
+    case 'B': return "#### #   ##   ##### #   ##   ##### ";
+    case 'G': return " #####    #    #  ###   ##   # ### ";
+    case 'H': return "#   ##   ##   #######   ##   ##   #";
+    case 'K': return "#   ##  # # #  ##   # #  #  # #   #";
+    case 'N': return "#   ###  ## # ##  ###   ##   ##   #";
+    case 'R': return "#### #   ##   ##### # #  #  # #   #";
+    case '0': return " ### #   ##  ### # ###  ##   # ### ";
+    case '1': return "  #   ##    #    #    #    #   ### ";
+    case '2': return " ### #   #    #   #   #   #   #####";
+    case '3': return "####     #    # ###     #    ##### ";
+    case '4': return "   #   ##  # # #  # #####   #    # ";
+    case '5': return "######    ####     #    ##   # ### ";
+    case '6': return " ### #    #    #### #   ##   # ### ";
+    case '7': return "#####    #   #   #   #    #    #   ";
+    case '8': return " ### #   ##   # ### #   ##   # ### ";
+    case '9': return " ### #   ##   # ####    #    # ### ";
+    default: return letterRows(c);
+  }
+}
+
+// `lettering` with the extra letters and digits.
+void letteringMore(Canvas& c, const std::string& text, float x, float y, float cell, Colour colour) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char* rows = moreLetterRows(text[k]);
+    const float lx = x + k * 6 * cell;
+    for (int r = 0; r < 7; ++r)
+      for (int col = 0; col < 5; ++col) {
+        if (rows[r * 5 + col] != '#') continue;
+        const float x0 = lx + col * cell, y0 = y + r * cell;
+        c.shapeIn(static_cast<int>(x0) - 2, static_cast<int>(y0) - 2, static_cast<int>(x0 + cell) + 3,
+                  static_cast<int>(y0 + cell) + 3,
+                  [=](float px, float py) { return box(px, py, x0, y0, x0 + cell, y0 + cell, cell * 0.1f); }, colour);
+      }
+  }
+}
+
+// A rounded plate of w × h at (x0, y0) with a caption centred in it; `look` 0 normal, 1 lit, 2 pressed.
+void recollectionPlate(Canvas& c, float x0, float y0, float w, float h, const std::string& caption, int look) {
+  const Colour top[] = {rgb(150, 110, 60), rgb(250, 200, 110), rgb(110, 76, 36)};
+  const Colour bottom[] = {rgb(96, 66, 30), rgb(220, 140, 50), rgb(140, 100, 50)};
+  const Colour ink[] = {rgb(255, 244, 220), rgb(90, 40, 0), rgb(236, 220, 190)};
+  const float inset = look == 2 ? 2.0f : 0.0f;
+  auto body = [=](float x, float y) { return box(x, y, x0 + 1 + inset, y0 + 1 + inset, x0 + w - 1, y0 + h - 1, 7); };
+  c.shapeIn(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x0 + w), static_cast<int>(y0 + h), body,
+            [=](float, float y) { return mix(top[look], bottom[look], (y - y0) / h); }, 1.2f);
+  c.shapeIn(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x0 + w), static_cast<int>(y0 + h),
+            [=](float x, float y) { return std::abs(body(x, y) + 1.5f) - 0.6f; }, rgb(255, 236, 190), 1.0f, 0.8f);
+  const float cell = std::min(3.0f, std::floor((w - 8) / (6.0f * caption.size())));
+  letteringMore(c, caption, x0 + inset + (w - textWidth(caption, cell)) / 2, y0 + inset + (h - 7 * cell) / 2, cell,
+                ink[look]);
+}
+
+struct RecollectionButtonArt {
+  int x, y, w, h, sourceX, sourceY;
+  const char* caption;
+};
+// The seven buttons: their place on the screen, their lit picture in "ss_btn" (pressed below it).
+constexpr RecollectionButtonArt kRecollectionButtons[] = {
+    {596, 2, 144, 50, 0, 96, "BACK"},  {696, 522, 86, 54, 252, 96, "PLAY"}, {629, 522, 54, 54, 144, 96, "CLR"},
+    {563, 522, 54, 54, 198, 96, "DEL"}, {430, 546, 72, 30, 245, 264, "ADD"}, {348, 546, 72, 30, 245, 204, "PLAY"},
+    {724, 69, 53, 52, 48, 196, "NAME"},
+};
+const char* const kRecollectionTabNames[] = {"MORNING", "BATH", "BLOOMER", "NIGHT", "EVENT"};
+
+// A tab of 76 × 35 at (x0, y0); lit: warm.
+void recollectionTab(Canvas& c, float x0, float y0, int tab, bool lit) {
+  auto body = [=](float x, float y) { return box(x, y, x0 + 1, y0 + 1, x0 + 75, y0 + 42, 8); };
+  c.shapeIn(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x0) + 76, static_cast<int>(y0) + 35, body,
+            [=](float, float y) {
+              const float t = (y - y0) / 35;
+              return lit ? mix(rgb(255, 226, 150), rgb(236, 170, 80), t) : mix(rgb(120, 90, 60), rgb(80, 58, 36), t);
+            }, 1.2f);
+  const std::string name = kRecollectionTabNames[tab];
+  const float cell = std::min(2.0f, 70.0f / textWidth(name, 1));
+  letteringMore(c, name, x0 + (76 - textWidth(name, cell)) / 2, y0 + 11, cell, lit ? rgb(90, 40, 0) : rgb(240, 226, 200));
+}
+
+// A sub-page button of 30 × 47 at (x0, y0) numbered n.
+void subPageButton(Canvas& c, float x0, float y0, int n, bool lit) {
+  c.shapeIn(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x0) + 30, static_cast<int>(y0) + 47,
+            [=](float x, float y) { return box(x, y, x0 + 2, y0 + 2, x0 + 28, y0 + 45, 6); },
+            lit ? rgb(250, 196, 100) : rgb(110, 80, 48), 1.2f);
+  const std::string digits = std::to_string(n);
+  const float cell = 2;
+  letteringMore(c, digits, x0 + (30 - textWidth(digits, cell)) / 2, y0 + 17, cell,
+                lit ? rgb(90, 40, 0) : rgb(240, 226, 200));
+}
+
+// "ss_kaiso": dusk-coloured paper, the unlit tab row, the list page (x 37–527, y 67–541), the record panel
+// (x 546–785, y 64–509) and the seven buttons as they look at rest.
+Canvas recollectionPage() {
+  Canvas c(800, 600);
+  c.fill([](float x, float y) {
+    return mix(mix(rgb(70, 44, 60), rgb(150, 96, 70), y / 600), rgb(40, 26, 40), 0.3f * fractal(x / 120, y / 120));
+  });
+  for (int t = 0; t < 5; ++t) recollectionTab(c, 44.0f + 80 * t, 18, t, false);
+  c.shapeIn(30, 60, 535, 548, [](float x, float y) { return box(x, y, 37, 67, 527, 541, 10); },
+            [](float x, float y) { return mix(rgb(250, 242, 222), rgb(232, 218, 190), 0.6f * fractal(x / 60, y / 60) + y / 2000); },
+            1.2f);
+  c.shapeIn(540, 58, 792, 516, [](float x, float y) { return box(x, y, 546, 64, 785, 509, 10); },
+            [](float, float y) { return mix(rgb(236, 220, 190), rgb(214, 190, 150), (y - 64) / 446); }, 1.2f);
+  // The name line and the entries' ruled lines on the panel.
+  c.shapeIn(556, 124, 780, 146, [](float x, float y) { return box(x, y, 560, 126, 720, 143, 4); }, rgb(250, 240, 220), 1.0f);
+  for (int j = 0; j < 27; ++j) {
+    const float ly = 154.0f + 13 * j + 12.5f;
+    c.shapeIn(556, static_cast<int>(ly) - 2, 780, static_cast<int>(ly) + 2, [=](float x, float y) {
+      return box(x, y, 556, ly - 0.4f, 778, ly + 0.4f);
+    }, rgb(190, 160, 120), 1.0f, 0.7f);
+  }
+  for (const RecollectionButtonArt& b : kRecollectionButtons) {
+    recollectionPlate(c, static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.w),
+                      static_cast<float>(b.h), b.caption, 0);
+  }
+  return c;
+}
+
+// "ss_btn" (338 × 324): the record buttons 1–10 in three rows of 32 × 28 (with entries, current, lit), and
+// each button's lit picture at its source position with its pressed picture below it.
+Canvas recollectionButtons() {
+  Canvas c(338, 324);
+  // Around the plates: the colours of what they are drawn over (the panel, the page under the buttons).
+  c.fill([](float, float y) { return y < 84 ? rgb(236, 220, 190) : rgb(126, 80, 64); });
+  const Colour faces[] = {rgb(150, 110, 60), rgb(236, 120, 60), rgb(250, 210, 120)};
+  for (int row = 0; row < 3; ++row)
+    for (int k = 0; k < 10; ++k) {
+      const float x0 = 32.0f * k, y0 = 28.0f * row;
+      c.shapeIn(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x0) + 32, static_cast<int>(y0) + 28,
+                [=](float x, float y) { return box(x, y, x0 + 2, y0 + 2, x0 + 30, y0 + 26, 5); }, faces[row], 1.2f);
+      const std::string n = std::to_string(k + 1);
+      letteringMore(c, n, x0 + (32 - textWidth(n, 2)) / 2, y0 + 7, 2, row == 2 ? rgb(90, 40, 0) : rgb(255, 246, 226));
+    }
+  for (const RecollectionButtonArt& b : kRecollectionButtons) {
+    recollectionPlate(c, static_cast<float>(b.sourceX), static_cast<float>(b.sourceY), static_cast<float>(b.w),
+                      static_cast<float>(b.h), b.caption, 1);
+    recollectionPlate(c, static_cast<float>(b.sourceX), static_cast<float>(b.sourceY + b.h), static_cast<float>(b.w),
+                      static_cast<float>(b.h), b.caption, 2);
+  }
+  return c;
+}
+
+// "ss_tab" (180 × 470): the sub-page columns, normal and lit, of ":NIGHT" (x 0, 30; ten), ":EVENT" (x 60,
+// 90; five) and ":BATH" (x 120, 150; two), and the lit tabs at (60, 235 + 35 · tab).
+Canvas recollectionTabs() {
+  Canvas c(180, 470);
+  c.fill([](float, float) { return rgb(0, 0, 0); });
+  struct Column {
+    int x, count;
+  } columns[] = {{0, 10}, {60, 5}, {120, 2}};
+  for (const Column& col : columns)
+    for (int n = 0; n < col.count; ++n) {
+      subPageButton(c, static_cast<float>(col.x), 47.0f * n, n + 1, false);
+      subPageButton(c, static_cast<float>(col.x + 30), 47.0f * n, n + 1, true);
+    }
+  for (int t = 0; t < 5; ++t) recollectionTab(c, 60, 235.0f + 35 * t, t, true);
+  return c;
+}
+
 bool writeCanvas(const std::filesystem::path& file, const Canvas& c, bool withAlpha) {
   FILE* out = std::fopen(file.c_str(), "wb");
   if (!out) return false;
@@ -1102,6 +1392,32 @@ int main(int argc, char** argv) {
       {"sys_mtrx_ret", returnButton(), false},
       {"sys_mtrx_light", chartLight(), false},
       {"sys_st", treeButtons(), false},
+      {"ss_kaiso", recollectionPage(), false},
+      {"ss_btn", recollectionButtons(), false},
+      {"ss_tab", recollectionTabs(), false},
+      {"E01", tinted(dusk(), rgb(255, 200, 120), 0.35f), false},
+      {"E02", tinted(classroom(), rgb(80, 120, 200), 0.3f), false},
+      {"E03", tinted(night(), rgb(200, 60, 90), 0.3f), false},
+      {"vw_gal0", galleryPage(false), false},
+      {"vw_gal0l", galleryPage(true), false},
+      {"vw_gal0t", thumbnailSheet(galleryPage(false), kGalleryItems,
+                                  {dusk(), night(), classroom(), tinted(classroom(), rgb(80, 120, 200), 0.3f)}), false},
+      {"vw_gal1", galleryPage(false), false},
+      {"vw_gal1l", galleryPage(true), false},
+      {"vw_gal1t", thumbnailSheet(galleryPage(false), kGalleryItems, {townMap(false), tinted(night(), rgb(200, 60, 90), 0.3f)}), false},
+      {"vw_plate", viewerPlate(), false},
+      {"sys_vwnum", viewerDigits(), false},
+      {"vw_scene", viewerPage(1, rgb(160, 90, 120), kListItems, {}, false), false},
+      {"vw_scenel", viewerPage(1, rgb(160, 90, 120), kListItems, {}, true), false},
+      {"vw_scenet", thumbnailSheet(viewerPage(1, rgb(160, 90, 120), kListItems, {}, false), kListItems, {dusk(), classroom()}), false},
+      {"vw_room", viewerPage(2, rgb(90, 150, 110), kListItems, {}, false), false},
+      {"vw_rooml", viewerPage(2, rgb(90, 150, 110), kListItems, {}, true), false},
+      {"vw_roomt", thumbnailSheet(viewerPage(2, rgb(90, 150, 110), kListItems, {}, false), kListItems,
+                                  {noteIcon(rgb(200, 120, 80)), noteIcon(rgb(80, 120, 200))}), false},
+      {"vw_player", viewerPage(3, rgb(170, 140, 70), kListItems, kPlayerButtons, false), false},
+      {"vw_playerl", viewerPage(3, rgb(170, 140, 70), kListItems, kPlayerButtons, true), false},
+      {"vw_playert", thumbnailSheet(viewerPage(3, rgb(170, 140, 70), kListItems, kPlayerButtons, false), kListItems,
+                                    {noteIcon(rgb(200, 120, 80)), noteIcon(rgb(80, 120, 200))}), false},
   };
   for (const Job& job : jobs) {
     if (!writeCanvas(dir / (std::string(job.name) + ".png"), job.canvas, job.alpha)) {

@@ -1,6 +1,6 @@
 // Synthesises the demo game's music and sound effects as 16-bit WAV files (22 050 Hz).
-// Usage: tavrin_demo_sounds OUT_DIR — writes M01.wav, M02.wav (stereo music; their loop points in
-// M01.loop and M02.loop, in seconds), SE01.wav, SSE01.wav, SSE02.wav, SSE05.wav, SSE06.wav, SSE09.wav, SSE11.wav (mono) and LOOP01.wav (a loop).
+// Usage: tavrin_demo_sounds OUT_DIR — writes M01.wav, M02.wav, M31.wav (stereo music; their loop points in
+// M01.loop, M02.loop and M31.loop, in seconds), SE01.wav, SSE01.wav, SSE02.wav, SSE05.wav, SSE06.wav, SSE09.wav, SSE11.wav (mono) and LOOP01.wav (a loop).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -164,5 +164,9 @@ int main(int argc, char** argv) {
   // Both pieces loop after their first bar, which works as an introduction.
   std::ofstream(dir / "M01.loop") << 4 * 60.0 / 96;
   std::ofstream(dir / "M02.loop") << 4 * 60.0 / 72;
+  // The recollection screen's piece: a soft F – C – Dm – C, looping after its first bar too.
+  const Track m31 = song({{65, 69, 72}, {60, 64, 67}, {62, 65, 69}, {60, 64, 67}}, 84, 5, 0.6);
+  ok = ok && writeWav(dir / "M31.wav", m31);
+  std::ofstream(dir / "M31.loop") << 4 * 60.0 / 84;
   return ok ? 0 : 1;
 }

@@ -34,7 +34,10 @@ std::string dumpState(const shell::Engine& engine) {
   engine.treeMenu.dump(json);
   engine.dialogs.dump(json);
   engine.debugTools.dump(json);
+  engine.viewerScreen.dump(json);
+  engine.sceneReplay.dump(json);
   shell::dumpWindow(json, engine);
+  engine.recollection.dump(json);
   shell::dumpRun(json, engine);
   json.endObject();
   return json.text();

@@ -24,7 +24,9 @@
 #include "text/text_page.h"
 #include "text/scrolling_screens.h"
 #include "text/day_table.h"
+#include "text/scene_list.h"
 #include "text/tree_definitions.h"
+#include "text/view_script.h"
 
 namespace tavrin::authoring {
 namespace {
@@ -405,6 +407,62 @@ void checkSeltree(Context& ctx, std::string_view, int) {
   requirePicture(ctx, "sys_st");
 }
 
+// kaisou: the scene list and the recollection screen's pictures.
+void checkKaisou(Context& ctx, std::string_view, int) {
+  requireDataScript(ctx, text::kSceneListScript, "the recollection screen");
+  for (std::string_view picture : {"ss_kaiso", "ss_btn", "ss_tab"}) requirePicture(ctx, picture);
+}
+
+// A scene replay item's "flag,script[:label]": the script and the label must exist.
+void checkReplayItem(Context& ctx, std::string_view value) {
+  const std::vector<std::string_view> fields = text::viewFields(value);
+  const std::string_view target = fields.size() > 1 ? fields[1] : std::string_view{};
+  if (target.empty()) return ctx.report("a scene replay item names no script");
+  const size_t colon = target.find(':');
+  const std::string_view file = target.substr(0, colon);
+  const ScriptState* script = targetScript(ctx, file);
+  if (script && colon != std::string_view::npos) {
+    checkLabel(ctx, *script, text::foldUpper(file), target.substr(colon + 1), script == &ctx.state ? "" : shown(file));
+  }
+}
+
+// One set block of a page: its three pictures, and by the page's type the gallery's CGs or the scenes.
+void checkViewSet(Context& ctx, const std::vector<text::ViewEntry>& block, int type) {
+  for (const text::ViewEntry& e : block) {
+    if (e.key == "GRA") {
+      for (std::string_view name : text::viewFields(e.value)) requirePicture(ctx, name);
+    } else if (text::viewItemNumber(e.key) > 0 && type == text::kViewGallery) {
+      for (std::string_view name : text::itemCgNames(e.value)) {
+        if (!holdsPicture(ctx.game.archives, name)) ctx.report("the gallery's CG " + shown(name) + " not found");
+      }
+    } else if (text::viewItemNumber(e.key) > 0 && type == text::kViewSceneReplay) {
+      checkReplayItem(ctx, e.value);
+    }
+  }
+}
+
+// viewer NAME: the page ":NAME" of "view", its pictures (the plate and the digits too), and what its items
+// name.
+void checkViewer(Context& ctx, std::string_view line, int index) {
+  requireDataScript(ctx, text::kViewScript, "the viewer");
+  const std::string_view page = script::commandArgument(line, index);
+  text::ViewScriptReader reader(loadedScriptText(ctx.game, text::kViewScript));
+  if (!reader.seekPage(page)) {
+    if (ctx.game.scripts.count("VIEW")) ctx.report("the viewer's page " + shown(page) + " is not in 'view'");
+    return;
+  }
+  int type = 0, sets = 0;
+  for (const text::ViewEntry& e : reader.readBlock()) {
+    if (e.key == "TYPE") type = script::parseDecimal(e.value);
+    if (e.key == "SET") sets = script::parseDecimal(e.value);
+    if (e.key == "PLATE" || e.key == "GRA") requirePicture(ctx, text::viewFields(e.value)[0]);
+  }
+  requirePicture(ctx, "sys_vwnum");
+  for (int set = 0; set < std::clamp(sets, 1, text::kMaxViewSets); ++set) {
+    checkViewSet(ctx, reader.readBlock(text::kMaxSetEntries), type);
+  }
+}
+
 using CommandCheck = void (*)(Context&, std::string_view line, int index);
 
 struct CommandCheckEntry {
@@ -437,6 +495,8 @@ constexpr CommandCheckEntry kCommandChecks[] = {
     {script::kCmdNaviload, checkSlotScreen},
     {script::kCmdIdomap, checkIdomap},
     {script::kCmdSeltree, checkSeltree},
+    {script::kCmdKaisou, checkKaisou},
+    {script::kCmdViewer, checkViewer},
 };
 
 std::string unknownCommand(std::string_view line) {
@@ -886,6 +946,21 @@ void checkTreeTargets(const Game& game, std::vector<LintFinding>& findings) {
   }
 }
 
+// Every scene of the recollection's list replays from its script "k_" + label.
+void checkSceneScripts(const Game& game, std::vector<LintFinding>& findings) {
+  const auto found = game.scripts.find(text::foldUpper(text::kSceneListScript));
+  if (found == game.scripts.end()) return;
+  const text::SceneList scenes = text::readSceneList(loadedScriptText(game, text::kSceneListScript));
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    if (scenes.labels[i].empty()) continue;
+    const std::string script = "k_" + scenes.labels[i];
+    if (game.scripts.count(text::foldUpper(script))) continue;
+    findings.push_back({found->second.displayName, scenes.sourceLines[i],
+                        "the scene " + shown(scenes.texts[i]) + " replays from the script " + shown(script) +
+                            ", which the game lacks"});
+  }
+}
+
 }  // namespace
 
 LintReport lintGame(const ArchiveSet& archives, const MovieFiles& movies) {
@@ -902,6 +977,7 @@ LintReport lintGame(const ArchiveSet& archives, const MovieFiles& movies) {
     std::vector<LintFinding> findings = lintScript(game, key, entry, current);
     if (key == "ENDROLL") checkCreditPictures(game, findings);
     if (key == "SELTREE") checkTreeTargets(game, findings);
+    if (key == "SYS_FLASHBAK") checkSceneScripts(game, findings);
     report.findings.insert(report.findings.end(), findings.begin(), findings.end());
   }
   if (game.firstMessage.line != 0 && !holdsPicture(archives, "sys_qbtn")) {

@@ -91,6 +91,8 @@ class EventSink {
   virtual void onMenuCommand(MenuCommand command, int value) = 0;
   // The player changed a control of an open dialog (or pressed its button).
   virtual void onDialogInput(const DialogInput& input) {}
+  // The player chose `item` (its caption) of the context menu that was open.
+  virtual void onContextMenuChoice(const std::string& item) {}
 };
 
 enum class MessageIcon { Information, Warning, Stop };
@@ -152,6 +154,9 @@ class Host {
   // The menu bar to show from now on, and its pop-up menu opened below its first button.
   virtual void setMenuBar(const MenuBarView& menu) = 0;
   virtual void openPopupMenu() = 0;
+  // A context menu of `items` (UTF-8 captions) at the picture point (x, y); a choice reaches the sink as
+  // onContextMenuChoice, a dismissed menu sends nothing.
+  virtual void openContextMenu(const std::vector<std::string>& items, int x, int y) {}
   // Switches the presentation; false (and the window mode kept or restored) when it cannot.
   virtual bool setDisplayMode(DisplayMode mode) = 0;
   virtual DisplayMode displayMode() const { return DisplayMode::Window; }

@@ -45,7 +45,7 @@ struct CommandBindings {
       {script::kCmdRec, &commandRec},           {script::kCmdTwSet, &commandTwSet},
       {script::kCmdExit, &commandExit},         {script::kCmdObj, &commandObject},
       {script::kCmdSroll, &commandWindow},      {script::kCmdScroll, &commandScroll},
-      {script::kCmdKaisou, &commandScreen},     {script::kCmdChgprm, &commandNoEffect},
+      {script::kCmdKaisou, &commandKaisou},     {script::kCmdChgprm, &commandNoEffect},
       {script::kCmdCgfull, &commandCgfull},     {script::kCmdFlip, &commandWindow},
       {script::kCmdNaviload, &commandSaveLoad},
   };

@@ -34,6 +34,9 @@ struct GameState;
 struct ChoiceSurfaces;
 class MapNavigation;
 class TreeMenu;
+class SceneReplay;
+class ViewerScreen;
+class RecollectionLayer;
 class Dialogs;
 
 // The engine's services that commands share with the rest of the engine (the engine implements them).
@@ -109,6 +112,9 @@ struct CommandEnv {
   MapNavigation& mapNavigation;
   TreeMenu& treeMenu;
   Dialogs& dialogs;
+  SceneReplay& sceneReplay;
+  ViewerScreen& viewerScreen;
+  RecollectionLayer& recollection;
 
   // Novel mode (S150): the full-screen text page instead of the text window.
   bool novelMode() const;

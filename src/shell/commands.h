@@ -77,6 +77,7 @@ StepResult commandSwitch(CommandEnv& env, std::string_view line);
 
 // Screens and dialogs (pending_commands.cpp, extras_commands.cpp, map_commands.cpp, dialog_commands.cpp).
 StepResult commandSaveLoad(CommandEnv& env, std::string_view line);
+StepResult commandKaisou(CommandEnv& env, std::string_view line);
 StepResult commandScreen(CommandEnv& env, std::string_view line);
 StepResult commandRoll(CommandEnv& env, std::string_view line);
 StepResult commandMovie(CommandEnv& env, std::string_view line);

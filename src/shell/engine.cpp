@@ -29,6 +29,9 @@ Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
   screens.setModeScreen(kScreenTextHidden, hiddenWindowScreen_);
   screens.setModeScreen(kScreenScrollText, scrollTextScreen_);
   screens.setModeScreen(kScreenMap, mapNavigation);
+  screens.setModeScreen(kScreenCgViewer, viewerScreen);
+  screens.setModeScreen(kScreenRecollection, recollection);
+  sceneReplay.setReopen(ReplayOrigin::Viewer, [this] { viewerScreen.redraw(); });
 }
 
 void Engine::openSlotScreen(int mode) { slotScreen_.open(mode); }
@@ -79,8 +82,10 @@ void Engine::initialiseEngine() {
   game.log.clear();
   initialiseVariables();
   shell.firstTick = true;
+  viewerScreen.loadCgList();
   treeMenu.loadTrees();
   mapNavigation.loadDayTable();
+  recollection.loadSceneList();
 }
 
 // A game needs a readable zr_data.qar with an intact table and a script "main" in the script archives;
@@ -133,6 +138,7 @@ void Engine::initialiseVariables() {
 bool Engine::loadScript(std::string_view name, script::LoadMode mode) {
   if (!resources::findScript(archives, name)) return false;
   game.script.needLine = true;  // text waiting to be typed into the current line is dropped
+  recollection.markSceneSeen(name);
   if (script::loadScriptBytes(game.script, archives, name, mode) != script::LoadResult::Loaded) return false;
   if (mode == script::LoadMode::Run) {
     shell.interpreterRunning = true;

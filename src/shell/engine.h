@@ -42,8 +42,11 @@
 #include "shell/map_navigation.h"
 #include "shell/menu_bar.h"
 #include "shell/engine_screens.h"
+#include "shell/scene_replay.h"
+#include "shell/recollection_layer.h"
 #include "shell/slot_screen_layer.h"
 #include "shell/tree_menu.h"
+#include "shell/viewer_screen.h"
 #include "shell/settings_effects.h"
 #include "text/choices.h"
 #include "text/confirm_band.h"
@@ -75,6 +78,9 @@ class Engine final : public platform::EventSink,
                      private script::LineHandlers,
                      private text::MessageActions,
                      private CommandServices {
+  friend class SceneReplay;
+  friend class RecollectionLayer;
+
  public:
   static constexpr uint32_t kTickPeriodMs = 30;
 
@@ -161,6 +167,7 @@ class Engine final : public platform::EventSink,
   void onRepaint() override { repaint(); }
   void onMenuCommand(platform::MenuCommand command, int value) override;
   void onDialogInput(const platform::DialogInput& input) override { dialogs.input(input); }
+  void onContextMenuChoice(const std::string& item) override { recollection.menuChoice(item); }
 
   // The dialogs (dialog_commands.cpp): "設定" opens the settings dialog; its changes are applied on closing.
   void openSettingsDialog();
@@ -220,6 +227,11 @@ class Engine final : public platform::EventSink,
   extras::MovieState movie;
   MapNavigation mapNavigation{*this};  // screen mode 4: the town map and the schedule chart
   TreeMenu treeMenu{*this};            // choice kind 6: the selection tree
+  SceneReplay sceneReplay{*this};      // a scene played from the viewer or the recollection screen
+  RecollectionLayer recollection{*this};  // screen mode 8: the recollection screen and the scene list
+  ViewerScreen viewerScreen{*this};    // screen mode 6: the gallery, scene replay list, music room and player
+  // The music numbers the script sees (S003 requested, S005 playing).
+  audio::MusicNumbers musicNumbers() const { return commandEnv_.musicNumbers(); }
 
   // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
   std::string_view loadDataScript(std::string_view name) override;
@@ -230,7 +242,6 @@ class Engine final : public platform::EventSink,
   persist::StartupGeometry startupGeometry();
   audio::FramePacer framePacer();
   void openSoundDevice();
-  audio::MusicNumbers musicNumbers() const { return commandEnv_.musicNumbers(); }
   void initialiseEngine();
   void initialiseVariables();
   std::string gameDataProblem() const;
@@ -332,7 +343,8 @@ class Engine final : public platform::EventSink,
                          game,          mirror,       archives,          surfaces,      transitionBuffers,
                          frameClock,    objects,      lastAnimation,     pictureBuffers, mixer,
                          sound,         music,        glyphs,            random,        choiceSurfaces,
-                         roll,          movie,        mapNavigation,     treeMenu,      dialogs};
+                         roll,          movie,        mapNavigation,     treeMenu,      dialogs,
+                         sceneReplay,   viewerScreen,  recollection};
 };
 
 }  // namespace tavrin::shell

@@ -77,7 +77,6 @@ struct PersistState {
   std::vector<std::string> persistErrors;     // "PATH: REASON" per failed write or refused load
   text::ConfirmBand confirm;
   text::NoticeBanner notice;
-  bool replayActive = false;  // a scene replay runs (the viewer and the recollection start one)
 };
 
 // The pictures of the choice display that live for the run (the highlight copy is surfaces.spareSurface).

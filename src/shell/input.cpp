@@ -264,10 +264,18 @@ void Engine::onMenuCommand(MenuCommand command, int value) {
       }
       break;
     case MenuCommand::N7: close(); break;
-    // Stops the voice and the sound effects and goes on to the next scene of a recollection.
-    case MenuCommand::N1: break;
-    // Stops the voice and the sound effects and ends the scene replay.
-    case MenuCommand::N2: break;
+    // "シーンスキップ": the voice and the sound effects stop and the next scene of a record plays.
+    case MenuCommand::N1:
+      sound.stopVoice();
+      sound.stopSoundEffects();
+      recollection.nextScene();
+      break;
+    // "回想モード終了": the voice and the sound effects stop and the scene replay ends.
+    case MenuCommand::N2:
+      sound.stopVoice();
+      sound.stopSoundEffects();
+      sceneReplay.replayReturn();
+      break;
   }
 }
 

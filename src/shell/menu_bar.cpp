@@ -88,6 +88,10 @@ void MenuBar::hideButton(MenuCommand command) {
   if (platform::MenuEntry* e = find(command)) e->visible = false;
 }
 
+void MenuBar::showButton(MenuCommand command) {
+  if (platform::MenuEntry* e = find(command)) e->visible = true;
+}
+
 bool MenuBar::accepts(MenuCommand command) const {
   if (command == MenuCommand::TrackBar1) return view_.enabled && view_.trackBarVisible;
   for (const platform::MenuEntry& e : view_.popupItems) {

@@ -23,6 +23,7 @@ class MenuBar {
   void setAutoAdvanceCaption(bool on);
   void setTrackBarVisible(bool visible) { view_.trackBarVisible = visible; }
   void hideButton(platform::MenuCommand command);
+  void showButton(platform::MenuCommand command);
 
   // Whether a click on `command` may act now: a shown and enabled button of an enabled bar, or a shown
   // pop-up item.

@@ -2,6 +2,7 @@
 // kaisou), which only give the command table's step result.
 #include "extras/slot_screen.h"
 #include "shell/commands.h"
+#include "shell/viewer_screen.h"
 
 namespace tavrin::shell {
 
@@ -19,7 +20,11 @@ StepResult commandSaveLoad(CommandEnv& env, std::string_view line) {
   return tableResult(line);
 }
 
-// viewer, kaisou: the CG viewer and recollection screens.
-StepResult commandScreen(CommandEnv& env, std::string_view line) { return tableResult(line); }
+// viewer NAME: the viewer's page NAME; kaisou: the recollection screen.
+StepResult commandScreen(CommandEnv& env, std::string_view line) {
+  const int index = script::matchCommand(line);
+  if (index == script::kCmdViewer) env.viewerScreen.open(script::commandArgument(line, index));
+  return tableResult(line);
+}
 
 }  // namespace tavrin::shell

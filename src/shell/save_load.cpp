@@ -131,6 +131,8 @@ void Engine::loadGame(int slot) {
   stopSkipAndAuto(true);
   sound.stopSoundEffects();
   mapNavigation.takeDown();
+  recollection.takeDown();
+  viewerScreen.takeDown();
   treeMenu.cancel();
   if (listChoiceShown()) game.choice.kind = text::kChoiceNone;
   shell.modalOpen = true;
@@ -215,8 +217,13 @@ void Engine::confirmClose(bool cancelled) {
   if (run) runConfirmedAction(persistence.confirm.action);
 }
 
-// Action 2 (the viewer's page) belongs to the screen that asks it.
+// Action 2: the page cleared and the text window closed, the viewer's page "VIEW_2" opens.
 void Engine::runConfirmedAction(int action) {
+  if (action == text::kConfirmViewer) {
+    clearPage();
+    game.text.windowVisible = false;
+    viewerScreen.open("VIEW_2");
+  }
   if (action == text::kConfirmQuickLoad) loadGame(persist::kQuickSaveSlot);
   if (action == text::kConfirmTitle) returnToTitle();
   if (action == text::kConfirmOverwrite) slotScreen_.overwriteConfirmed();
@@ -225,11 +232,12 @@ void Engine::runConfirmedAction(int action) {
 // "タイトルへ戻る": the music stops, a replay ends, the title script "main2" starts from the top.
 void Engine::returnToTitle() {
   music.setMusic(musicNumbers(), 0);
-  persistence.replayActive = false;
+  sceneReplay.abandon();
   menuBar.hideButton(platform::MenuCommand::N1);
   menuBar.hideButton(platform::MenuCommand::N2);
   if (listChoiceShown()) graphics::copySurface(host.windowContents(), choiceSurfaces.savedScreen);
   mapNavigation.takeDown();
+  recollection.takeDown();
   treeMenu.cancel();
   game.choice.kind = text::kChoiceNone;
   stopSkipAndAuto(true);

@@ -57,9 +57,10 @@ StepResult commandCall(CommandEnv& env, std::string_view line) {
   return StepResult::EndStep;
 }
 
-// Outside any call, `end` will also end a running scene replay.
+// Outside any call, `end` ends a running scene replay.
 StepResult commandEnd(CommandEnv& env, std::string_view line) {
   if (env.game.script.callDepth > 0) env.services.returnFromCall();
+  else env.sceneReplay.replayReturn();
   return StepResult::EndStep;
 }
 

@@ -6,6 +6,7 @@
 #include "script/command_args.h"
 #include "script/system_variables.h"
 #include "shell/commands.h"
+#include "shell/viewer_screen.h"
 #include "shell/engine.h"
 #include "shell/script_limits.h"
 #include "base/encoding.h"
@@ -14,7 +15,6 @@ namespace tavrin::shell {
 namespace {
 
 constexpr size_t kTitleBytes = 63;
-constexpr int kCgListEntries = 2000;
 
 }  // namespace
 
@@ -186,7 +186,7 @@ StepResult commandGameclr(CommandEnv& env, std::string_view line) {
 }
 
 StepResult commandCgfull(CommandEnv& env, std::string_view line) {
-  for (int i = 0; i < kCgListEntries; ++i) env.game.vars.cgSeen.set(i);
+  for (size_t i = 0; i < env.viewerScreen.cgList.size(); ++i) env.game.vars.cgSeen.set(static_cast<int>(i));
   return StepResult::EndStep;
 }
 
@@ -203,8 +203,11 @@ StepResult commandExitgame(CommandEnv& env, std::string_view line) {
   return StepResult::EndStep;
 }
 
-// Ends a running scene replay once the CG viewer's replays exist; outside one it does nothing.
-StepResult commandExit(CommandEnv& env, std::string_view line) { return StepResult::EndStep; }
+// Ends a running scene replay; outside one it does nothing.
+StepResult commandExit(CommandEnv& env, std::string_view line) {
+  env.sceneReplay.replayReturn();
+  return StepResult::EndStep;
+}
 
 // "return " and "chgprm" are named in the table but have no effect.
 StepResult commandNoEffect(CommandEnv& env, std::string_view line) {

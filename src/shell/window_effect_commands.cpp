@@ -37,6 +37,7 @@ void ScrollTextScreen::mouseDown(platform::MouseButton button, int x, int y) {
 }
 
 std::string_view Engine::loadDataScript(std::string_view name) {
+  if (resources::findScript(archives, name)) recollection.markSceneSeen(name);
   if (script::loadScriptBytes(game.script, archives, name, script::LoadMode::Data) != script::LoadResult::Loaded) {
     return {};
   }

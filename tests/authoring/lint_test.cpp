@@ -183,6 +183,44 @@ TEST(Lint, TheTownMapAndTheSelectionTreeNeedTheirScriptsAndPictures) {
   EXPECT_EQ(lines[15], "main:2: the selection tree reads the script 'seltree', which the game lacks");
 }
 
+TEST(viewer_lint, PagesNeedTheirPicturesCgsAndScenes) {
+  ScratchDir dir;
+  writeNamesArchive(dir, "zr_gra.qar", {"g", "gl", "gt", "plate", "sys_vwnum", "CG1", "sys_qbtn"});
+  const std::string view =
+      ":VIEW_1\n{\nTYPE:0\nPLATE:plate\nSET:1\n}\n{\nGRA:g,gl,gt\n1:CG1,CG2\n}\n"
+      ":VIEW_2\n{\nTYPE:1\nSET:1\n}\n{\nGRA:g,gl,missing\n1:5,scene:there\n2:6,scene:gone\n3:7,nowhere\n}\n";
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar",
+                               {{"main", "*viewer VIEW_1\n*viewer VIEW_2\n*viewer VIEW_9\n"},
+                                {"view", view},
+                                {"scene", ":there\nx\n"}});
+  EXPECT_EQ(formatted(lintDir(dir)),
+            (std::vector<std::string>{"main:1: the gallery's CG 'CG2' not found",
+                                      "main:2: picture 'missing' not found",
+                                      "main:2: label 'gone' not found in script 'scene'",
+                                      "main:2: script 'nowhere' not found",
+                                      "main:3: the viewer's page 'VIEW_9' is not in 'view'"}));
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar", {{"main", "*viewer VIEW_1\n"}});
+  EXPECT_EQ(formatted(lintDir(dir)),
+            std::vector<std::string>{"main:1: the viewer reads the script 'view', which the game lacks"});
+}
+
+TEST(recollection_lint, KaisouNeedsItsPicturesAndEverySceneItsReplayScript) {
+  ScratchDir dir;
+  writeNamesArchive(dir, "zr_gra.qar", {"ss_kaiso", "ss_tab", "sys_qbtn"});
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar",
+                               {{"main", "*kaisou\n"},
+                                {"sys_flashbak", ":MORNING\n*head\n\nseen,s01\nmissing,s02\n:END\nafter,s03\n"},
+                                {"k_s01", "x\n"}});
+  EXPECT_EQ(formatted(lintDir(dir)),
+            (std::vector<std::string>{"main:1: picture 'ss_btn' not found",
+                                      "sys_flashbak:5: the scene 'missing' replays from the script 'k_s02', which the "
+                                      "game lacks"}));
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar", {{"main", "*kaisou\n"}});
+  writeNamesArchive(dir, "zr_gra.qar", {"ss_kaiso", "ss_tab", "ss_btn", "sys_qbtn"});
+  EXPECT_EQ(formatted(lintDir(dir)),
+            std::vector<std::string>{"main:1: the recollection screen reads the script 'sys_flashbak', which the game lacks"});
+}
+
 const char* const kCleanMain =
     "; uses every checked form correctly\n"
     ":start\n"

@@ -85,7 +85,10 @@ void HeadlessHost::deliver(const ReplayEvent& e) {
   if (!sink_) return;
   switch (e.type) {
     case Type::Move: sink_->onMouseMove(e.x, e.y); break;
-    case Type::Down: sink_->onMouseDown(e.button, e.x, e.y); break;
+    case Type::Down:
+      contextMenu_.clear();  // a press elsewhere dismisses the context menu
+      sink_->onMouseDown(e.button, e.x, e.y);
+      break;
     case Type::Up: sink_->onMouseUp(e.button, e.x, e.y); break;
     case Type::Wheel: sink_->onWheel(e.wheel); break;
     case Type::KeyDown: sink_->onKeyDown(e.key); break;
@@ -94,8 +97,16 @@ void HeadlessHost::deliver(const ReplayEvent& e) {
     case Type::Menu: sink_->onMenuCommand(e.menu, e.menuValue); break;
     case Type::Dialog:
     case Type::Debug: sink_->onDialogInput(e.dialog); break;
+    case Type::Popup: choosePopupItem(e.popupItem); break;
     case Type::Answer: break;
   }
+}
+
+// Ignored unless a context menu with that item is open; choosing closes it.
+void HeadlessHost::choosePopupItem(const std::string& item) {
+  if (std::find(contextMenu_.begin(), contextMenu_.end(), item) == contextMenu_.end()) return;
+  contextMenu_.clear();
+  sink_->onContextMenuChoice(item);
 }
 
 // The next answer: queued ones first, then any answer line whose time has come even if it is listed

@@ -34,6 +34,9 @@ class HeadlessHost final : public Host, public AudioTap, public ScriptedInput {
   void setWindowPosition(int x, int y) override { windowPositions_.push_back({x, y}); }
   void setMenuBar(const MenuBarView& menu) override { menuBar_ = menu; }
   void openPopupMenu() override { ++popupMenuOpenings_; }
+  // A replay's popup event chooses from it; a pointer press dismisses it.
+  void openContextMenu(const std::vector<std::string>& items, int, int) override { contextMenu_ = items; }
+  const std::vector<std::string>& contextMenu() const { return contextMenu_; }
   // Leaving window mode puts the window at the screen's corner, coming back puts it where it was; both
   // count as window positions.
   bool setDisplayMode(DisplayMode mode) override;
@@ -79,6 +82,7 @@ class HeadlessHost final : public Host, public AudioTap, public ScriptedInput {
   void deliver(const ReplayEvent& event);
   // The first pending event is input to a dialog that is not open: it and every later event wait.
   bool heldByDialog() const;
+  void choosePopupItem(const std::string& item);
   void renderAudioUntil(uint32_t now);
   bool takeAnswer();
 
@@ -97,6 +101,7 @@ class HeadlessHost final : public Host, public AudioTap, public ScriptedInput {
   DisplayMode displayMode_ = DisplayMode::Window;
   std::pair<int, int> savedPosition_;  // the window's place before it left window mode
   std::vector<DialogView> dialogs_;
+  std::vector<std::string> contextMenu_;  // the open context menu's items, empty when none is open
   std::vector<std::pair<int, int>> pointerWarps_;
   AudioRender audio_;
   int audioRate_ = 0;

@@ -185,4 +185,9 @@ void RecordingHost::onDialogInput(const DialogInput& input) {
   if (sink_) sink_->onDialogInput(input);
 }
 
+void RecordingHost::onContextMenuChoice(const std::string& item) {
+  write("popup " + item);
+  if (sink_) sink_->onContextMenuChoice(item);
+}
+
 }  // namespace tavrin::platform

@@ -44,6 +44,9 @@ class RecordingHost final : public Host, private EventSink {
   void setWindowPosition(int x, int y) override { inner_->setWindowPosition(x, y); }
   void setMenuBar(const MenuBarView& menu) override { inner_->setMenuBar(menu); }
   void openPopupMenu() override { inner_->openPopupMenu(); }
+  void openContextMenu(const std::vector<std::string>& items, int x, int y) override {
+    inner_->openContextMenu(items, x, y);
+  }
   bool setDisplayMode(DisplayMode mode) override { return inner_->setDisplayMode(mode); }
   DisplayMode displayMode() const override { return inner_->displayMode(); }
   std::vector<ScreenPoint> windowPositionsSet() const override { return inner_->windowPositionsSet(); }
@@ -77,6 +80,7 @@ class RecordingHost final : public Host, private EventSink {
   void onRepaint() override;
   void onMenuCommand(MenuCommand command, int value) override;
   void onDialogInput(const DialogInput& input) override;
+  void onContextMenuChoice(const std::string& item) override;
 
   void write(uint32_t time, const std::string& event);
   void write(const std::string& event) { write(now_, event); }

@@ -139,6 +139,12 @@ std::string parseDebug(Line& l) {
   return "";
 }
 
+std::string parsePopup(Line& l) {
+  l.event.popupItem = std::string(afterWords(l.text, 1));
+  l.push(Type::Popup);
+  return "";
+}
+
 // Every event a replay line may name. A new event is one row and one parser.
 constexpr EventForm kEventForms[] = {
     {"move", 2, 2, parsePointer},   {"click", 2, 2, parsePointer}, {"rclick", 2, 2, parsePointer},
@@ -147,6 +153,7 @@ constexpr EventForm kEventForms[] = {
     {"wheel", 1, 1, parseWheel},    {"menu", 1, 2, parseMenu},     {"close", 0, 0, parseClose},
     {"answer", 1, 1, parseAnswer},  {"dialog", 2, SIZE_MAX, parseDialog},
     {"debug", 1, SIZE_MAX, parseDebug},
+    {"popup", 1, SIZE_MAX, parsePopup},
 };
 
 // Parses one line's event after its time into `out`; returns an error text or "".

@@ -12,7 +12,7 @@
 namespace tavrin::platform {
 
 struct ReplayEvent {
-  enum class Type { Move, Down, Up, Wheel, KeyDown, KeyUp, Close, Answer, Menu, Dialog, Debug };
+  enum class Type { Move, Down, Up, Wheel, KeyDown, KeyUp, Close, Answer, Menu, Dialog, Debug, Popup };
   uint32_t time = 0;
   Type type = Type::Move;
   MouseButton button = MouseButton::Left;
@@ -24,6 +24,7 @@ struct ReplayEvent {
   int menuValue = 0;  // the slider position for TrackBar1
   DialogInput dialog;  // for Dialog: it waits until the dialog it names is open; for Debug: the panel's
                        // command as input to the dialog "debug" (dropped when the panel is not there)
+  std::string popupItem;  // for Popup: the caption to choose in the open context menu
 };
 
 struct ReplayParse {
@@ -34,6 +35,7 @@ struct ReplayParse {
 // Expands the shorthand events: click = move, down, up; rclick and mclick likewise; key = keydown, keyup.
 // "dialog NAME CONTROL [VALUE]": VALUE is the rest of the line (UTF-8, a '#' still starts a comment).
 // "debug COMMAND [ARG]": the debug panel's COMMAND, ARG the rest of the line; it does not wait.
+// "popup ITEM": ITEM is the rest of the line, the caption of a context-menu item.
 ReplayParse parseReplay(std::string_view text);
 
 // Key names: Enter, Escape, Space, Backspace, Tab, Up, Down, Left, Right, PageUp, PageDown, Home, End,

@@ -169,6 +169,7 @@ void ImGuiView::drawFrame(const WindowLayout& layout, bool barShown, unsigned pi
   if (barShown || popupMenuOpen()) drawBar(layout, chosen);
   ImGui::EndDisabled();
   drawPopup(layout, chosen);
+  drawContextMenu(layout);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const size_t before = dialogInputs.size();
   dialogs_.draw(layout, display.x, display.y, 1.0f / kFontPoints, dialogInputs);
@@ -231,6 +232,28 @@ void ImGuiView::drawPopup(const WindowLayout& layout, std::vector<ChosenMenuComm
     if (item.visible && ImGui::MenuItem(item.caption.c_str(), nullptr, false, item.enabled)) {
       chosen.push_back({item.command, 0});
     }
+  }
+  ImGui::EndPopup();
+}
+
+void ImGuiView::openContextMenu(const std::vector<std::string>& items, int x, int y) {
+  context_ = {items, x, y, true, false};
+  for (const std::string& item : items) noteGlyphs(item);
+}
+
+// The context menu with its top-left corner at its picture point.
+void ImGuiView::drawContextMenu(const WindowLayout& layout) {
+  if (context_.requested) {
+    const LayoutRect& p = layout.picture;
+    ImGui::SetNextWindowPos(ImVec2(p.x + static_cast<float>(context_.x) * p.w / graphics::kScreenWidth,
+                                   p.y + static_cast<float>(context_.y) * p.h / graphics::kScreenHeight));
+    ImGui::OpenPopup("ContextMenu");
+    context_.requested = false;
+  }
+  context_.open = ImGui::BeginPopup("ContextMenu");
+  if (!context_.open) return;
+  for (const std::string& item : context_.items) {
+    if (ImGui::MenuItem(item.c_str())) contextChoice_ = item;
   }
   ImGui::EndPopup();
 }

@@ -33,7 +33,10 @@ class ImGuiView {
   void processEvent(const SDL_Event& event);
   void setMenuBar(const MenuBarView& menu);
   void openPopupMenu() { popupRequested_ = true; }
-  bool popupMenuOpen() const { return popupOpen_ || popupRequested_; }
+  // A context menu at a picture point; the caption chosen is kept for takeContextChoice.
+  void openContextMenu(const std::vector<std::string>& items, int x, int y);
+  std::optional<std::string> takeContextChoice() { return std::exchange(contextChoice_, std::nullopt); }
+  bool popupMenuOpen() const { return popupOpen_ || popupRequested_ || context_.open || context_.requested; }
 
   // A message box over the picture: OK alone, or OK and Cancel.
   void openDialog(const std::string& text, const std::string& caption, bool withCancel);
@@ -68,12 +71,19 @@ class ImGuiView {
   bool addFacesForMissingGlyphs();
   void drawBar(const WindowLayout& layout, std::vector<ChosenMenuCommand>& chosen);
   void drawPopup(const WindowLayout& layout, std::vector<ChosenMenuCommand>& chosen);
+  void drawContextMenu(const WindowLayout& layout);
   void drawDialog(const WindowLayout& layout);
 
   SDL_Window* window_;
   MenuBarView menu_;
   bool popupRequested_ = false;
   bool popupOpen_ = false;
+  struct ContextMenu {
+    std::vector<std::string> items;
+    int x = 0, y = 0;
+    bool requested = false, open = false;
+  } context_;
+  std::optional<std::string> contextChoice_;
   Dialog dialog_;
   ImGuiDialogs dialogs_;
   std::set<char32_t> glyphs_;

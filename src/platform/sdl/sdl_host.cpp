@@ -384,6 +384,7 @@ void SdlHost::pumpEvents() {
   for (const DialogInput& input : std::exchange(impl_->dialogInputs, {})) {
     if (sink_) sink_->onDialogInput(input);
   }
+  if (std::optional<std::string> item = impl_->view->takeContextChoice(); item && sink_) sink_->onContextMenuChoice(*item);
   clockAdvanced(ticks());
   fireTimerIfDue();
 }
@@ -546,6 +547,11 @@ void SdlHost::setMenuBar(const MenuBarView& menu) {
 
 void SdlHost::openPopupMenu() {
   impl_->view->openPopupMenu();
+  impl_->settleFrames = kSettleFrames;
+}
+
+void SdlHost::openContextMenu(const std::vector<std::string>& items, int x, int y) {
+  impl_->view->openContextMenu(items, x, y);
   impl_->settleFrames = kSettleFrames;
 }
 

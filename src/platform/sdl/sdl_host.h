@@ -50,6 +50,7 @@ class SdlHost final : public Host, public WindowCapture {
   void setWindowPosition(int x, int y) override;
   void setMenuBar(const MenuBarView& menu) override;
   void openPopupMenu() override;
+  void openContextMenu(const std::vector<std::string>& items, int x, int y) override;
   bool setDisplayMode(DisplayMode mode) override;
   DisplayMode displayMode() const override;
   void showDialogs(const std::vector<DialogView>& dialogs) override;
