@@ -5,6 +5,7 @@
 #include <string>
 
 #include "extras/recollection.h"
+#include "support/script_text.h"
 #include "support/fake_font_service.h"
 
 namespace tavrin::extras {
@@ -13,14 +14,7 @@ namespace {
 using platform::MouseButton;
 using Kind = RecollectionAction::Kind;
 
-std::string nulLines(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (std::string_view l : lines) {
-    out += l;
-    out += '\0';
-  }
-  return out;
-}
+using fixtures::nulLines;
 
 struct Screen {
   text::SceneList scenes;

@@ -5,19 +5,13 @@
 #include <string>
 
 #include "text/day_table.h"
+#include "support/script_text.h"
 #include "text/tree_definitions.h"
 
 namespace tavrin::text {
 namespace {
 
-std::string nulLines(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (std::string_view l : lines) {
-    out += l;
-    out += '\0';
-  }
-  return out;
-}
+using fixtures::nulLines;
 
 TEST(map_day_table, ReadsFiveCardsPerLineSkipsEmptyLinesAndStopsAtEnd) {
   const DayTable table = readDayTable(nulLines({"1,2,3,4,5", "", "6,0,x7,-2", ":END", "9,9,9,9,9"}));

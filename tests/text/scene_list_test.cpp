@@ -4,18 +4,12 @@
 #include <string>
 
 #include "text/scene_list.h"
+#include "support/script_text.h"
 
 namespace tavrin::text {
 namespace {
 
-std::string nulLines(std::initializer_list<std::string_view> lines) {
-  std::string out;
-  for (std::string_view l : lines) {
-    out += l;
-    out += '\0';
-  }
-  return out;
-}
+using fixtures::nulLines;
 
 TEST(recollection_scene_list, ReadsMarkersHeadersAndScenesUpToEnd) {
   const SceneList list = readSceneList(nulLines(
