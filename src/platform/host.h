@@ -143,6 +143,10 @@ class Host {
   // What the player sees: an 800 × 600 picture. present() shows its current state.
   virtual graphics::Surface& windowContents() = 0;
   virtual void present() = 0;
+  // Shows the current state where the caller changed only the rows top ≤ y < bottom since its last
+  // present; a backend may compare just those rows. Anything else drawn meanwhile is shown by the next
+  // present(), at the latest.
+  virtual void presentRows(int top, int bottom) { present(); }
 
   // Texts are UTF-8.
   virtual void messageBox(const std::string& text, const std::string& caption, MessageIcon icon) = 0;

@@ -75,8 +75,8 @@ void Engine::redrawWindow() {
 
 void Engine::showClickIcon() {
   text::TextWindowContext window = windowContext();
-  text::showClickIconFrame(window, shell.timerCount);
-  host.present();
+  const auto [top, bottom] = text::showClickIconFrame(window, shell.timerCount);
+  host.presentRows(top, bottom);
 }
 
 void Engine::blankLine() {

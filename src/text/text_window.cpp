@@ -173,10 +173,12 @@ void composeClickIcon(TextWindowContext& c) {
   }
 }
 
-void showClickIconFrame(TextWindowContext& c, int tick) {
+std::pair<int, int> showClickIconFrame(TextWindowContext& c, int tick) {
   const TextWindowPictures& p = c.pictures;
   const int index = (tick / 2) % kClickFrameCount;
-  graphics::copySurface(c.screen, p.clickFrames[static_cast<size_t>(std::max(index, 0))], p.clickX, p.clickY);
+  const graphics::Surface& frame = p.clickFrames[static_cast<size_t>(std::max(index, 0))];
+  graphics::copySurface(c.screen, frame, p.clickX, p.clickY);
+  return {p.clickY, p.clickY + frame.height};
 }
 
 }  // namespace tavrin::text

@@ -3,6 +3,7 @@
 // characters drawn on it (or, in novel mode, over the dimmed scene), and the animated click-wait icon.
 #include <array>
 #include <span>
+#include <utility>
 
 #include "base/surface.h"
 #include "graphics/surface_set.h"
@@ -77,7 +78,7 @@ void clearPage(TextWindowContext& c);
 Placement putChar(TextWindowContext& c, std::span<const uint8_t> bytes, bool nameLine);
 // Blends the 15 icon frames over the back surface at the icon's place.
 void composeClickIcon(TextWindowContext& c);
-// Shows frame (tick / 2) mod 15 of the prepared icon.
-void showClickIconFrame(TextWindowContext& c, int tick);
+// Shows frame (tick / 2) mod 15 of the prepared icon; returns the rows it drew, {top, bottom}.
+std::pair<int, int> showClickIconFrame(TextWindowContext& c, int tick);
 
 }  // namespace tavrin::text

@@ -38,6 +38,7 @@ class RecordingHost final : public Host, private EventSink {
   void setEventSink(EventSink* sink) override;
   graphics::Surface& windowContents() override { return inner_->windowContents(); }
   void present() override { inner_->present(); }
+  void presentRows(int top, int bottom) override { inner_->presentRows(top, bottom); }
   void messageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
   bool askOkCancel(const std::string& text, const std::string& caption) override;
   void setTitle(const std::string& title) override { inner_->setTitle(title); }

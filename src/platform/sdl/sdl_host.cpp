@@ -4,6 +4,7 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <ctime>
 #include <cstdio>
@@ -26,6 +27,7 @@ constexpr int kWindowHeight = graphics::kScreenHeight + kMenuBand;
 constexpr uint32_t kFramePeriodMs = 15;  // while the menu bar or a pop-up changes, it is redrawn this often
 // Frames drawn after an input or window event: the menu bar shows a hover or a press a frame or two late.
 constexpr int kSettleFrames = 3;
+constexpr uint32_t kWholeCompareMs = 1000;  // the longest a row-limited present goes without a whole compare
 // In full screen the menu bar shows while the pointer is in this band of the picture.
 constexpr int kRevealWidth = 400, kRevealHeight = 30;
 
@@ -125,6 +127,7 @@ struct SdlHost::Impl {
   int settleFrames = kSettleFrames;  // frames still to draw for the menu bar's sake
   std::vector<uint8_t> shown;        // the picture as last uploaded
   uint32_t lastFrame = 0;
+  uint32_t lastWholeCompare = 0;  // when present() last compared the whole picture
   int drawableW = 0, drawableH = 0;
   std::vector<ChosenMenuCommand> chosen;
   std::vector<DialogInput> dialogInputs;  // changes made in the engine's dialogs, sent after the frame
@@ -251,15 +254,20 @@ struct SdlHost::Impl {
   }
 
   // Uploads the band of rows that differ from what was shown; false when nothing differs.
-  bool upload(const graphics::Surface& contents) {
+  // Uploads the rows that differ from the picture last shown, looking only at rows first ≤ y < last
+  // (all of them after a size change or a lost texture). False when none differ.
+  bool upload(const graphics::Surface& contents, int first = 0, int last = INT_MAX) {
     textureStale = false;
     const size_t stride = contents.stride();
     if (shown.size() != contents.pixels.size()) {
       shown.assign(contents.pixels.size(), 0);
       firstUpload = true;
     }
-    int top = 0, bottom = contents.height;
-    if (!std::exchange(firstUpload, false)) {
+    int top = std::clamp(first, 0, contents.height), bottom = std::clamp(last, top, contents.height);
+    if (std::exchange(firstUpload, false)) {
+      top = 0;
+      bottom = contents.height;
+    } else {
       auto same = [&](int y) { return std::memcmp(contents.row(y), shown.data() + y * stride, stride) == 0; };
       while (top < bottom && same(top)) ++top;
       while (bottom > top && same(bottom - 1)) --bottom;
@@ -454,7 +462,18 @@ void SdlHost::dispatchPointer(const SDL_Event& e) {
 // The engine presents on every timer tick while it animates; a picture the window already shows is not
 // drawn again, and one where only some rows changed (the click-wait icon) redraws only those.
 void SdlHost::present() {
-  const bool changed = impl_->upload(contents_);
+  impl_->lastWholeCompare = ticks();
+  showUploaded(impl_->upload(contents_));
+}
+
+// The click-wait icon's rows alone are compared (a whole picture is not read 18 times a second to find
+// them); once a second the whole picture is, so nothing drawn elsewhere without a present stays unseen.
+void SdlHost::presentRows(int top, int bottom) {
+  if (impl_->textureStale || ticks() - impl_->lastWholeCompare >= kWholeCompareMs) return present();
+  showUploaded(impl_->upload(contents_, top, bottom));
+}
+
+void SdlHost::showUploaded(bool changed) {
   if (impl_->barWantsFrame() || !screenshots_.empty()) return drawFrame();
   if (!changed) return;
   int w = 0, h = 0;

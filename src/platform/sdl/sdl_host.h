@@ -42,6 +42,7 @@ class SdlHost final : public Host, public WindowCapture {
 
   graphics::Surface& windowContents() override { return contents_; }
   void present() override;
+  void presentRows(int top, int bottom) override;
 
   void messageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
   bool askOkCancel(const std::string& text, const std::string& caption) override;
@@ -66,6 +67,7 @@ class SdlHost final : public Host, public WindowCapture {
   WindowCapture* windowCapture() override { return this; }
 
  private:
+  void showUploaded(bool changed);
   struct Impl;
   void requireVisibleDriver();
   void dispatch(const SDL_Event& event);
