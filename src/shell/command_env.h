@@ -9,7 +9,7 @@
 
 namespace tavrin {
 namespace platform { class Host; }
-namespace persist { class SettingsStore; struct SettingsMirror; }
+namespace persist { class SettingsStore; struct SettingsMirror; struct GlobalState; }
 namespace resources { struct ArchiveSet; }
 namespace graphics {
 struct SurfaceSet;
@@ -93,6 +93,7 @@ struct CommandEnv {
   const EngineOptions& options;
   ShellState& shell;
   GameState& game;
+  persist::GlobalState& global;
   persist::SettingsMirror& mirror;
   resources::ArchiveSet& archives;
   graphics::SurfaceSet& surfaces;

@@ -105,11 +105,11 @@ std::string Engine::gameDataProblem() const {
 
 void Engine::initialiseVariables() {
   script::VariableTable& v = game.vars;
-  v.e.clearAll();
+  global.e.clearAll();
   v.f.clearAll();
-  v.cgSeen.clearAll();
-  v.sceneSeen.clearAll();
-  v.readMarks.clearAll();
+  global.cgSeen.clearAll();
+  global.sceneSeen.clearAll();
+  global.readMarks.clearAll();
   // The global progress comes back from the global files (not for a folder that holds no game).
   if (startupProblem == StartupProblem::None) {
     readRecollectionRecords();

@@ -201,6 +201,7 @@ class Engine final : public platform::EventSink,
   EngineOptions options;
   ShellState shell;
   GameState game;
+  persist::GlobalState global;  // the player's progress over all games (the global files and settings)
   persist::SettingsMirror mirror;
   persist::DefaultNames defaultNames;  // the game's, or ours
   resources::ArchiveSet archives;
@@ -340,7 +341,7 @@ class Engine final : public platform::EventSink,
   BacklogLayer backlog_{*this};
   // What the script commands may touch (see command_dispatch.cpp); declared last, as it refers to the rest.
   CommandEnv commandEnv_{*this,         host,         settings,          options,       shell,
-                         game,          mirror,       archives,          surfaces,      transitionBuffers,
+                         game,          global,       mirror,       archives,          surfaces,      transitionBuffers,
                          frameClock,    objects,      lastAnimation,     pictureBuffers, mixer,
                          sound,         music,        glyphs,            random,        choiceSurfaces,
                          roll,          movie,        mapNavigation,     treeMenu,      dialogs,

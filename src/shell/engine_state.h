@@ -13,6 +13,7 @@
 #include "graphics/scene.h"
 #include "graphics/surface_set.h"
 #include "persist/global_data.h"
+#include "persist/global_state.h"
 #include "platform/host.h"
 #include "script/script_state.h"
 #include "script/variables.h"
@@ -72,7 +73,6 @@ struct GameState {
 // Saving and loading: where the files live, what the player was told, the confirmation band.
 struct PersistState {
   persist::SaveDirectory directory;
-  persist::RecollectionRecords recollection;  // zeros until the recollection screen fills them
   std::vector<std::string> notices;           // every notice shown, UTF-8
   std::vector<std::string> persistErrors;     // "PATH: REASON" per failed write or refused load
   text::ConfirmBand confirm;

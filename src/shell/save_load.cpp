@@ -34,7 +34,7 @@ bool ConfirmBandScreen::key(platform::Key key) {
 }
 
 GameParts Engine::gameParts() {
-  return {game.script, game.vars, game.vars.readMarks, game.text, game.log, game.scene, game.decisions,
+  return {game.script, game.vars, global.readMarks, game.text, game.log, game.scene, game.decisions,
           game.recordStartScript};
 }
 
@@ -44,18 +44,15 @@ void Engine::reportPersistError(const std::string& message) {
 }
 
 void Engine::saveGlobalData() {
-  const persist::GlobalData data{persistence.directory,
-                                 {game.vars.e.bytes, game.vars.cgSeen.bytes, game.vars.sceneSeen.bytes,
-                                  game.vars.readMarks.bytes},
+  const persist::GlobalData data{persistence.directory, global,
                                  std::span<const int32_t, 10>(game.vars.cells.data() + script::kBankG, 10),
-                                 persistence.recollection,
                                  settings};
   for (const std::string& error : persist::saveGlobalData(data)) reportPersistError(error);
 }
 
 // Start-up: the records come back from the recollection file when it passes every check.
 void Engine::readRecollectionRecords() {
-  if (auto records = persist::readRecollectionRecords(persistence.directory)) persistence.recollection = *records;
+  if (auto records = persist::readRecollectionRecords(persistence.directory)) global.recollection = *records;
 }
 
 void Engine::showNotice(std::string_view gbkText, uint32_t ms) {
@@ -172,7 +169,7 @@ void Engine::applyLoadedGame(const persist::SaveFile& file) {
   game.script.needLine = state.needLine;
   shell.interpreterRunning = state.interpreterRunning;
   game.script.readPos = state.readPos;
-  game.textAlreadyRead = game.vars.readMarks.get(game.vars.s(script::kSysReadMark));
+  game.textAlreadyRead = global.readMarks.get(game.vars.s(script::kSysReadMark));
   if (!game.textAlreadyRead) shell.skipLevel = 0;
   if (!extras.loopingSound.empty()) sound.playSoundEffect(extras.loopingSound);
 }
