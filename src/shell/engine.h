@@ -284,7 +284,6 @@ class Engine final : public platform::EventSink,
   void runTransition(int effect) override;
   void updatePlayerNameFlag() override;
   // Saving and loading (save_load.cpp).
-  GameParts gameParts();
   std::vector<uint8_t> buildSaveBytes();
   bool quickKeysApply() const;
   void quickLoadKey();

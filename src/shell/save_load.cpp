@@ -33,11 +33,6 @@ bool ConfirmBandScreen::key(platform::Key key) {
   return true;
 }
 
-GameParts Engine::gameParts() {
-  return {game.script, game.vars, global.readMarks, game.text, game.log, game.scene, game.decisions,
-          game.recordStartScript};
-}
-
 void Engine::reportPersistError(const std::string& message) {
   std::fprintf(stderr, "tavrin: %s\n", message.c_str());
   persistence.persistErrors.push_back(message);
@@ -77,9 +72,8 @@ std::vector<uint8_t> Engine::buildSaveBytes() {
   int32_t resume = s.readPos;
   if (game.choice.kind != text::kChoiceNone) resume = game.vars.s(script::kSysBacktoPoint) != 0 ? game.vars.s(script::kSysBacktoPoint) : s.lineStart;
   if (onMap) resume = s.lineStart;
-  const SnapshotExtras extras{shell.interpreterRunning, shell.screenMode, game.loadOnly, game.word16,
-                                       sound.loopingSeName(), game.speakerName};
-  return persist::writeSaveFile(captureGame(gameParts(), extras, resume, std::move(description)));
+  const SnapshotExtras extras{shell.interpreterRunning, shell.screenMode, sound.loopingSeName()};
+  return persist::writeSaveFile(captureGame(game, global.readMarks, extras, resume, std::move(description)));
 }
 
 void Engine::saveGame(int slot, bool automatic) {
@@ -145,16 +139,13 @@ void Engine::loadGame(int slot) {
 
 // Steps 7–17 with the checked file.
 void Engine::applyLoadedGame(const persist::SaveFile& file) {
-  const SnapshotExtras extras = restoreGame(file, gameParts());
+  const SnapshotExtras extras = restoreGame(file, game, global.readMarks);
   game.vars.s(script::kSysAutoSpeed) = 0;
   game.vars.s(script::kSysSkipButton) = 0;
   shell.skipLevel = 0;
   game.choice.kind = text::kChoiceNone;
   game.text.voiceWait = false;  // waits the file does not hold belong to the game that ran before
   game.text.autoWait = 0;
-  game.loadOnly = extras.loadOnly;
-  game.word16 = extras.word16;
-  game.speakerName = extras.speaker;
   restoreSurname();
   saveGlobalData();
   if (const int32_t saved = game.vars.s(script::kSysMusicPlaying); saved != 0) {

@@ -155,13 +155,13 @@ TEST(Recollection, StartUpReadsAGoodFileAndLeavesABadOneAlone) {
   EXPECT_FALSE(readRecollectionRecords({g.root}));
   g.global.recollection.records[2][0] = 33;
   g.global.recollection.names[2] = "kept";
-  ASSERT_TRUE(writeFileAtomic(g.root / "kaiso.dat", writeRecollectionFile(g.recollection)));
+  ASSERT_TRUE(writeFileAtomic(g.root / "kaiso.dat", writeRecollectionFile(g.global.recollection)));
   const auto read = readRecollectionRecords({g.root});
   ASSERT_TRUE(read);
   EXPECT_EQ(read->records[2][0], 33);
   EXPECT_EQ(read->names[2], "kept");
 
-  std::vector<uint8_t> bad = writeRecollectionFile(g.recollection);
+  std::vector<uint8_t> bad = writeRecollectionFile(g.global.recollection);
   bad[0] = 0xFF;
   bad[3] = 0x7F;
   ASSERT_TRUE(writeFileAtomic(g.root / "kaiso.dat", bad));
