@@ -31,6 +31,7 @@ namespace tavrin::shell {
 struct EngineOptions;
 struct ShellState;
 struct GameState;
+struct PlayState;
 struct ChoiceSurfaces;
 class MapNavigation;
 class TreeMenu;
@@ -93,6 +94,7 @@ struct CommandEnv {
   const EngineOptions& options;
   ShellState& shell;
   GameState& game;
+  PlayState& play;
   persist::GlobalState& global;
   persist::SettingsMirror& mirror;
   resources::ArchiveSet& archives;

@@ -67,10 +67,10 @@ std::vector<uint8_t> Engine::buildSaveBytes() {
   const platform::LocalDateTime now = host.localDateTime();
   const bool onMap = shell.screenMode == kScreenMap;
   std::string description = saveDescription({now.year, now.month, now.day, now.hour, now.minute, now.second},
-                                                     game.titleText, onMap);
+                                                     play.titleText, onMap);
   const script::ScriptState& s = game.script;
   int32_t resume = s.readPos;
-  if (game.choice.kind != text::kChoiceNone) resume = game.vars.s(script::kSysBacktoPoint) != 0 ? game.vars.s(script::kSysBacktoPoint) : s.lineStart;
+  if (play.choice.kind != text::kChoiceNone) resume = game.vars.s(script::kSysBacktoPoint) != 0 ? game.vars.s(script::kSysBacktoPoint) : s.lineStart;
   if (onMap) resume = s.lineStart;
   const SnapshotExtras extras{shell.interpreterRunning, shell.screenMode, sound.loopingSeName()};
   return persist::writeSaveFile(captureGame(game, global.readMarks, extras, resume, std::move(description)));
@@ -125,7 +125,7 @@ void Engine::loadGame(int slot) {
   recollection.takeDown();
   viewerScreen.takeDown();
   treeMenu.cancel();
-  if (listChoiceShown()) game.choice.kind = text::kChoiceNone;
+  if (listChoiceShown()) play.choice.kind = text::kChoiceNone;
   shell.modalOpen = true;
   shell.interpreterRunning = false;
   saveGlobalData();
@@ -143,7 +143,7 @@ void Engine::applyLoadedGame(const persist::SaveFile& file) {
   game.vars.s(script::kSysAutoSpeed) = 0;
   game.vars.s(script::kSysSkipButton) = 0;
   shell.skipLevel = 0;
-  game.choice.kind = text::kChoiceNone;
+  play.choice.kind = text::kChoiceNone;
   game.text.voiceWait = false;  // waits the file does not hold belong to the game that ran before
   game.text.autoWait = 0;
   restoreSurname();
@@ -160,8 +160,8 @@ void Engine::applyLoadedGame(const persist::SaveFile& file) {
   game.script.needLine = state.needLine;
   shell.interpreterRunning = state.interpreterRunning;
   game.script.readPos = state.readPos;
-  game.textAlreadyRead = global.readMarks.get(game.vars.s(script::kSysReadMark));
-  if (!game.textAlreadyRead) shell.skipLevel = 0;
+  play.textAlreadyRead = global.readMarks.get(game.vars.s(script::kSysReadMark));
+  if (!play.textAlreadyRead) shell.skipLevel = 0;
   if (!extras.loopingSound.empty()) sound.playSoundEffect(extras.loopingSound);
 }
 
@@ -227,7 +227,7 @@ void Engine::returnToTitle() {
   mapNavigation.takeDown();
   recollection.takeDown();
   treeMenu.cancel();
-  game.choice.kind = text::kChoiceNone;
+  play.choice.kind = text::kChoiceNone;
   stopSkipAndAuto(true);
   game.text.windowVisible = false;
   buildBackSurface();
@@ -244,7 +244,7 @@ void Engine::returnToTitle() {
 // effect, no modal dialog.
 bool Engine::quickKeysApply() const {
   return shell.screenMode == kScreenGame && screens.top() == &gameScreen_ &&
-         !shell.effectBusy && !shell.modalOpen && (game.choice.kind == text::kChoiceNone || listChoiceShown());
+         !shell.effectBusy && !shell.modalOpen && (play.choice.kind == text::kChoiceNone || listChoiceShown());
 }
 
 void Engine::quickLoadKey() {

@@ -137,7 +137,7 @@ StepResult commandTwSet(CommandEnv& env, std::string_view line) {
 }
 
 StepResult commandTitle(CommandEnv& env, std::string_view line) {
-  env.game.titleText = text::truncateShiftJis(script::commandArgument(line, script::kCmdTitle), kTitleBytes);
+  env.play.titleText = text::truncateShiftJis(script::commandArgument(line, script::kCmdTitle), kTitleBytes);
   return StepResult::Continue;
 }
 
@@ -164,12 +164,12 @@ StepResult commandMark(CommandEnv& env, std::string_view line) {
   const int32_t n = script::parseDecimal(script::commandArgument(line, script::kCmdMark));
   if (n < 0 || n > script::kLastReadMark) return StepResult::Continue;
   if (env.global.readMarks.get(n)) {
-    env.game.textAlreadyRead = true;
+    env.play.textAlreadyRead = true;
     return StepResult::Continue;
   }
   env.global.readMarks.set(n);
   if (env.mirror.seen != 0) {
-    env.game.textAlreadyRead = false;
+    env.play.textAlreadyRead = false;
     env.shell.skipLevel = 0;
     env.game.vars.s(script::kSysSkipButton) = 0;
   }

@@ -85,7 +85,7 @@ TEST_F(Commands, CallRefusedWhenTheStackIsFull) {
 
 TEST_F(Commands, MarkTwiceAndModeTwice) {
   run("*mark 5\n*mark 5\n*mark 80001\n*mode 1\n*mode 1\n");
-  EXPECT_TRUE(game->engine.game.textAlreadyRead);
+  EXPECT_TRUE(game->engine.play.textAlreadyRead);
   EXPECT_TRUE(global().readMarks.get(5));
   EXPECT_FALSE(global().readMarks.get(80001));
   EXPECT_EQ(vars().s(150), 1);
@@ -99,7 +99,7 @@ TEST_F(Commands, StringSlotsTitleAndNameFlag) {
   EXPECT_EQ(text::sjisToUtf8(vars().strings[0]), "鈴木");
   EXPECT_EQ(vars().s(6), 1);
   EXPECT_EQ(vars().strings[9], std::string(31, 'x'));
-  EXPECT_EQ(game->engine.game.titleText.size(), 63u);
+  EXPECT_EQ(game->engine.play.titleText.size(), 63u);
   EXPECT_EQ(game->settings.readString(persist::kMainSection, "playername", ""), "鈴木");
   run("*string 0,高瀬\n");
   EXPECT_EQ(vars().s(6), 0);

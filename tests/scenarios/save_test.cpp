@@ -45,7 +45,7 @@ std::string gameState(const shell::Engine& e) {
   out += e.game.script.loadedScriptName + "|" + std::to_string(e.game.script.readPos) + "|" +
          std::to_string(e.game.script.callDepth) + "|";
   out += fixtures::pageText(e) + fixtures::loggedText(e);
-  out += e.game.scene.backgroundName + "|" + e.game.scene.charName + "|" + e.game.titleText;
+  out += e.game.scene.backgroundName + "|" + e.game.scene.charName + "|" + e.play.titleText;
   return out;
 }
 
@@ -172,7 +172,7 @@ TEST_F(Saves, AWaitingChoiceOrTheMapResumesAtItsLine) {
     run.runUntil(100);
     run.engine.loadScript(c.script, script::LoadMode::Run);
     run.runUntil(1500);
-    ASSERT_EQ(run.engine.game.choice.kind, text::kChoiceList);
+    ASSERT_EQ(run.engine.play.choice.kind, text::kChoiceList);
     const int32_t lineStart = run.engine.game.script.lineStart;
     const int32_t backto = run.engine.game.vars.s(10);
     if (c.map) run.engine.shell.screenMode = shell::kScreenMap;
