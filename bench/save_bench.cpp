@@ -19,26 +19,21 @@ namespace {
 using namespace persist;
 
 struct Game {
-  script::ScriptState script;
-  script::VariableTable vars;
-  text::TextState text;
-  text::MessageLog log;
-  graphics::SceneRecord scene;
-  text::DecisionRecord decisions;
-  std::string recordStart = "main";
+  GameState state;
+  persist::GlobalState global;
 
   Game() {
-    for (int i = 0; i < 1000; ++i) vars.v(i) = i * 7;
-    for (int i = 0; i < 80000; i += 3) vars.readMarks.set(i);
+    for (int i = 0; i < 1000; ++i) state.vars.v(i) = i * 7;
+    for (int i = 0; i < 80000; i += 3) global.readMarks.set(i);
     for (int i = 0; i < 1000; ++i) {
-      for (int b = 0; b < 60; ++b) log.logAppendByte('a');
-      log.logEndLine();
+      for (int b = 0; b < 60; ++b) state.log.logAppendByte('a');
+      state.log.logEndLine();
     }
-    script.loadedScriptName = "main";
-    script.scriptSize = 200000;
-    script.readPos = 1000;
+    state.recordStartScript = "main";
+    state.script.loadedScriptName = "main";
+    state.script.scriptSize = 200000;
+    state.script.readPos = 1000;
   }
-  GameParts parts() { return {script, vars, vars.readMarks, text, log, scene, decisions, recordStart}; }
 };
 
 const ScriptSizeLookup kGame = [](std::string_view) -> std::optional<int32_t> { return 200000; };
@@ -47,7 +42,7 @@ void BM_Save(benchmark::State& state) {
   fixtures::ScratchDir dir;
   Game game;
   for (auto _ : state) {
-    const SaveFile file = captureGame(game.parts(), {}, game.script.readPos, "2000/01/01 00:00:00  bench");
+    const SaveFile file = captureGame(game.state, game.global.readMarks, {}, game.state.script.readPos, "2000/01/01 00:00:00  bench");
     const std::vector<uint8_t> bytes = writeSaveFile(file);
     if (writeSaveSlot({dir.path()}, 1, bytes)) state.SkipWithError("write failed");
   }
@@ -57,19 +52,19 @@ BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 void BM_Load(benchmark::State& state) {
   fixtures::ScratchDir dir;
   Game game;
-  writeSaveSlot({dir.path()}, 1, writeSaveFile(captureGame(game.parts(), {}, 1000, "bench")));
+  writeSaveSlot({dir.path()}, 1, writeSaveFile(captureGame(game.state, game.global.readMarks, {}, 1000, "bench")));
   for (auto _ : state) {
     const auto bytes = readWholeFile(slotFile({dir.path()}, 1));
     const SaveParse parse = checkSaveForLoad(*bytes, kGame);
     if (!parse.problems.empty()) state.SkipWithError("refused");
-    restoreGame(parse.file, game.parts());
+    restoreGame(parse.file, game.state, game.global.readMarks);
   }
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
 
 void BM_CheckParse(benchmark::State& state) {
   Game game;
-  const std::vector<uint8_t> bytes = writeSaveFile(captureGame(game.parts(), {}, 1000, "bench"));
+  const std::vector<uint8_t> bytes = writeSaveFile(captureGame(game.state, game.global.readMarks, {}, 1000, "bench"));
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(checkSaveForLoad(bytes, kGame));
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

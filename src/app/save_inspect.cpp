@@ -195,20 +195,17 @@ Field describeSave(std::span<const uint8_t> bytes, const persist::ScriptSizeLook
 }
 
 Field describeGlobal(std::span<const uint8_t> bytes) {
-  std::array<uint8_t, persist::kGlobalEBytes> e{};
-  std::array<uint8_t, persist::kGlobalCgBytes> cg{};
-  std::array<uint8_t, persist::kGlobalSceneBytes> scene{};
-  std::array<uint8_t, persist::kGlobalReadBytes> read{};
-  persist::mergeGlobalFile(bytes, {e, cg, scene, read});
+  persist::GlobalState global;
+  persist::mergeGlobalFile(bytes, global);
   Field root;
   Field kind = container(Type::String, "kind");
   kind.text = "global";
   root.children.push_back(std::move(kind));
   root.children.push_back(intField("size", static_cast<int64_t>(bytes.size())));
-  root.children.push_back(setField("E", e, 1024));
-  root.children.push_back(setField("cgSeen", cg, 2048));
-  root.children.push_back(setField("sceneSeen", scene, 2048));
-  root.children.push_back(setField("readMarks", read, 81920));
+  root.children.push_back(setField("E", global.e.bytes, 1024));
+  root.children.push_back(setField("cgSeen", global.cgSeen.bytes, 2048));
+  root.children.push_back(setField("sceneSeen", global.sceneSeen.bytes, 2048));
+  root.children.push_back(setField("readMarks", global.readMarks.bytes, 81920));
   root.children.push_back(problemsField(checkFile(SaveKind::Global, bytes, nullptr)));
   return root;
 }

@@ -14,10 +14,10 @@ namespace tavrin::app {
 std::string dumpState(const shell::Engine& engine) {
   base::JsonWriter json;
   json.beginObject();
-  script::dumpVariables(json, engine.game.vars);
+  script::dumpVariables(json, engine.game.vars, engine.global.e);
   script::dumpScript(json, engine.game.script);
   text::dumpTextPage(json, engine.game.text);
-  text::dumpChoice(json, engine.game.choice);
+  text::dumpChoice(json, engine.play.choice);
   text::dumpLog(json, engine.game.log);
   graphics::dumpScene(json, engine.game.scene, engine.game.vars.s(script::kSysCharacters));
   shell::dumpPlayModes(json, engine);

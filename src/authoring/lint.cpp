@@ -758,8 +758,9 @@ bool neverTrue(std::string_view condition) {
   });
   if (!constant) return false;
   static script::VariableTable vars;
+  static persist::GlobalFlags e;
   static script::Random random;
-  return !script::test(condition, {vars, random, {}});
+  return !script::test(condition, {vars, e, random, {}});
 }
 
 // Whether a case of a select list can ever show: a string slot may; a text must be 1-63 bytes and its

@@ -66,7 +66,7 @@ void readSet(ViewerState& state, const std::vector<text::ViewEntry>& block, View
       if (state.pageType != text::kViewGallery) continue;
       for (std::string_view name : text::itemCgNames(e.value)) {
         ++state.total;
-        if (flags.vars.cgSeen.get(text::cgListIndex(flags.cgList, name))) ++state.seen;
+        if (flags.global.cgSeen.get(text::cgListIndex(flags.cgList, name))) ++state.seen;
       }
     }
   }
@@ -80,13 +80,13 @@ int itemState(int pageType, std::string_view value, const ViewerFlags& flags) {
     case text::kViewGallery: {
       const std::vector<std::string_view> names = text::itemCgNames(value);
       const auto seen = std::count_if(names.begin(), names.end(), [&](std::string_view n) {
-        return flags.vars.cgSeen.get(text::cgListIndex(flags.cgList, n));
+        return flags.global.cgSeen.get(text::cgListIndex(flags.cgList, n));
       });
       if (seen == 0) return kItemLocked;
       return seen == static_cast<std::ptrdiff_t>(names.size()) ? kItemFullySeen : kItemPartlySeen;
     }
     case text::kViewSceneReplay:
-      return flags.vars.e.get(text::viewNumber(text::viewFields(value), 0)) ? kItemFullySeen : kItemLocked;
+      return flags.global.e.get(text::viewNumber(text::viewFields(value), 0)) ? kItemFullySeen : kItemLocked;
     default: return kItemPartlySeen;
   }
 }
@@ -155,7 +155,7 @@ std::string nextSeenCg(ViewerState& state, const ViewerFlags& flags) {
     if (names.empty()) break;
     const std::string_view name = names[static_cast<size_t>(state.cgIndex)];
     ++state.cgIndex;
-    if (flags.vars.cgSeen.get(text::cgListIndex(flags.cgList, name))) return std::string(name);
+    if (flags.global.cgSeen.get(text::cgListIndex(flags.cgList, name))) return std::string(name);
   }
   return {};
 }

@@ -12,7 +12,7 @@
 #include "graphics/picture_loader.h"
 #include "platform/host.h"
 #include "resources/archive.h"
-#include "script/variables.h"
+#include "persist/global_state.h"
 #include "text/view_script.h"
 
 namespace tavrin::extras {
@@ -68,7 +68,7 @@ struct ViewerState {
 
 // What the item states are computed from.
 struct ViewerFlags {
-  const script::VariableTable& vars;
+  const persist::GlobalState& global;  // the CG-seen and E flags
   const std::vector<std::string>& cgList;
 };
 

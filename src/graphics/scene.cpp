@@ -29,7 +29,7 @@ void markSeenIfListed(SceneContext& context, const std::string& name) {
   if (!context.cgList) return;
   const std::string folded = text::foldUpper(name);
   for (size_t i = 0; i < context.cgList->size(); ++i) {
-    if ((*context.cgList)[i] == folded) context.vars.cgSeen.set(static_cast<int>(i));
+    if ((*context.cgList)[i] == folded) context.cgSeen.set(static_cast<int>(i));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/bit_array.h"
 #include "graphics/picture_loader.h"
 #include "graphics/surface_set.h"
 #include "resources/archive.h"
@@ -35,6 +36,7 @@ struct SceneContext {
   SurfaceSet& surfaces;
   SceneRecord& record;
   script::VariableTable& vars;
+  base::BitArray<2048>& cgSeen;  // global progress: the backgrounds of cgList shown
   const resources::ArchiveSet& archives;
   PictureBuffers& buffers;
   int skipLevel = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "persist/atomic_file.h"
 #include "platform/files/file_io.h"
@@ -11,17 +12,21 @@
 namespace tavrin::persist {
 namespace {
 
+template <typename Byte>
 struct SetPlace {
   size_t offset;
   size_t bytes;
-  uint8_t* memory;
+  Byte* memory;
 };
 
-std::array<SetPlace, 4> globalSets(const GlobalProgress& p) {
-  return {{{kGlobalEOffset, kGlobalEBytes, p.e.data()},
-           {kGlobalCgOffset, kGlobalCgBytes, p.cgSeen.data()},
-           {kGlobalSceneOffset, kGlobalSceneBytes, p.sceneSeen.data()},
-           {kGlobalReadOffset, kGlobalReadBytes, p.readMarks.data()}}};
+// The four sets of the global file in its order; Global is GlobalState or const GlobalState.
+template <typename Global>
+auto globalSets(Global& g) {
+  using Byte = std::remove_reference_t<decltype(g.e.bytes[0])>;
+  return std::array<SetPlace<Byte>, 4>{{{kGlobalEOffset, kGlobalEBytes, g.e.bytes.data()},
+                                        {kGlobalCgOffset, kGlobalCgBytes, g.cgSeen.bytes.data()},
+                                        {kGlobalSceneOffset, kGlobalSceneBytes, g.sceneSeen.bytes.data()},
+                                        {kGlobalReadOffset, kGlobalReadBytes, g.readMarks.bytes.data()}}};
 }
 
 std::string globalValueName(int i) { return (i < 10 ? "GV0" : "GV") + std::to_string(i); }
@@ -46,17 +51,17 @@ std::string readRecordName(const uint8_t* field, int record, std::vector<std::st
 
 }  // namespace
 
-void mergeGlobalFile(std::span<const uint8_t> file, const GlobalProgress& progress) {
-  for (const SetPlace& set : globalSets(progress)) {
+void mergeGlobalFile(std::span<const uint8_t> file, GlobalState& global) {
+  for (const auto& set : globalSets(global)) {
     if (file.size() <= set.offset) break;
     const size_t n = std::min(set.bytes, file.size() - set.offset);
     for (size_t i = 0; i < n; ++i) set.memory[i] |= file[set.offset + i];
   }
 }
 
-std::vector<uint8_t> writeGlobalFile(const GlobalProgress& progress) {
+std::vector<uint8_t> writeGlobalFile(const GlobalState& global) {
   std::vector<uint8_t> out(kGlobalFileSize, 0);
-  for (const SetPlace& set : globalSets(progress)) std::memcpy(out.data() + set.offset, set.memory, set.bytes);
+  for (const auto& set : globalSets(global)) std::memcpy(out.data() + set.offset, set.memory, set.bytes);
   return out;
 }
 
@@ -121,14 +126,14 @@ std::string writeFailure(const SaveDirectory& directory, const std::filesystem::
 PersistErrors saveGlobalData(const GlobalData& data) {
   PersistErrors errors;
   const std::filesystem::path globalPath = data.directory.globalFile();
-  if (auto file = readFilePrefix(globalPath, kGlobalFileSize)) mergeGlobalFile(*file, data.progress);
+  if (auto file = readFilePrefix(globalPath, kGlobalFileSize)) mergeGlobalFile(*file, data.global);
   std::string error;
-  if (!writeFileAtomic(globalPath, writeGlobalFile(data.progress), &error)) {
+  if (!writeFileAtomic(globalPath, writeGlobalFile(data.global), &error)) {
     errors.push_back(writeFailure(data.directory, globalPath, error));
   }
   for (int i = 0; i < 10; ++i) data.settings.writeInt(kMainSection, globalValueName(i), data.globalValues[static_cast<size_t>(i)]);
   const std::filesystem::path recollectionPath = data.directory.recollectionFile();
-  if (!writeFileAtomic(recollectionPath, writeRecollectionFile(data.recollection), &error)) {
+  if (!writeFileAtomic(recollectionPath, writeRecollectionFile(data.global.recollection), &error)) {
     errors.push_back(writeFailure(data.directory, recollectionPath, error));
   }
   return errors;

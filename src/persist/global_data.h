@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "persist/global_state.h"
 #include "persist/settings_store.h"
 
 namespace tavrin::persist {
@@ -26,32 +27,22 @@ inline constexpr size_t kGlobalSceneOffset = 384, kGlobalSceneBytes = 256;
 inline constexpr size_t kGlobalReadOffset = 640, kGlobalReadBytes = 10240;
 inline constexpr size_t kGlobalFileSize = 10880;
 
-// kaiso.dat: 10 records × 50 int32 scene indices (0 ends a record), then 10 names × 64 bytes.
-inline constexpr int kRecollectionRecords = 10;
-inline constexpr int kRecollectionEntries = 50;
+// kaiso.dat (kRecollectionRecords × kRecollectionEntries words, then the names).
 inline constexpr size_t kRecollectionNameBytes = 64;
 inline constexpr size_t kRecollectionNamesOffset = 2000;
 inline constexpr size_t kRecollectionFileSize = 2640;
 inline constexpr int32_t kSceneIndexLimit = 2000;
 
-// The progress sets as the engine holds them: bit n in byte n >> 3 under 1 << (n & 7).
-struct GlobalProgress {
-  std::span<uint8_t, kGlobalEBytes> e;
-  std::span<uint8_t, kGlobalCgBytes> cgSeen;
-  std::span<uint8_t, kGlobalSceneBytes> sceneSeen;
-  std::span<uint8_t, kGlobalReadBytes> readMarks;
-};
+static_assert(decltype(GlobalState::e)::kBits / 8 == kGlobalEBytes);
+static_assert(decltype(GlobalState::cgSeen)::kBits / 8 == kGlobalCgBytes);
+static_assert(decltype(GlobalState::sceneSeen)::kBits / 8 == kGlobalSceneBytes);
+static_assert(decltype(GlobalState::readMarks)::kBits / 8 == kGlobalReadBytes);
 
-// ORs a global file into the sets, as far as it goes (a short file merges what it holds, bytes past
-// 10,880 are not looked at).
-void mergeGlobalFile(std::span<const uint8_t> file, const GlobalProgress& progress);
-// The 10,880 bytes of the sets.
-std::vector<uint8_t> writeGlobalFile(const GlobalProgress& progress);
-
-struct RecollectionRecords {
-  std::array<std::array<int32_t, kRecollectionEntries>, kRecollectionRecords> records{};
-  std::array<std::string, kRecollectionRecords> names;  // Shift-JIS, at most 63 bytes
-};
+// ORs a global file into the four sets, as far as it goes (a short file merges what it holds, bytes
+// past 10,880 are not looked at).
+void mergeGlobalFile(std::span<const uint8_t> file, GlobalState& global);
+// The 10,880 bytes of the four sets.
+std::vector<uint8_t> writeGlobalFile(const GlobalState& global);
 
 std::vector<uint8_t> writeRecollectionFile(const RecollectionRecords& records);
 
@@ -80,9 +71,8 @@ using PersistErrors = std::vector<std::string>;
 // Everything saveGlobalData touches.
 struct GlobalData {
   SaveDirectory directory;
-  GlobalProgress progress;
+  GlobalState& global;
   std::span<const int32_t, 10> globalValues;  // G0–G9
-  const RecollectionRecords& recollection;
   SettingsStore& settings;
 };
 

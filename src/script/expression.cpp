@@ -92,13 +92,14 @@ size_t readOperator(std::string_view text, size_t i, Op& op) {
   }
 }
 
-int32_t readCell(const VariableTable& vars, uint8_t bank, int index) {
+int32_t readCell(const ExpressionContext& context, uint8_t bank, int index) {
+  const VariableTable& vars = context.vars;
   switch (bank) {
     case 'V': return vars.v(index);
     case 'P': return vars.p(index);
     case 'S': return vars.s(index);
     case 'G': return vars.g(index);
-    case 'E': return vars.e.get(index) ? 1 : 0;
+    case 'E': return context.e.get(index) ? 1 : 0;
     case 'F': return vars.f.get(index) ? 1 : 0;
     case 'T': return vars.t.get(index) ? 1 : 0;
     default: return 0;
@@ -179,7 +180,7 @@ Operand readOperand(std::string_view text, size_t i, const ExpressionContext& co
   const int digits = indexDigits(letter);
   const int index = readIndex(text, i + 1, digits);
   if (index < 0) return {};
-  return {readCell(context.vars, letter, index), static_cast<size_t>(digits) + 1};
+  return {readCell(context, letter, index), static_cast<size_t>(digits) + 1};
 }
 
 template <int Bits>
@@ -195,7 +196,7 @@ void store(uint8_t bank, int index, int32_t value, const ExpressionContext& cont
     case 'V': vars.v(index) = value; return;
     case 'P': vars.p(index) = value; return;
     case 'G': vars.g(index) = value; return;
-    case 'E': storeFlag(vars.e, index, value); return;
+    case 'E': storeFlag(context.e, index, value); return;
     case 'F': storeFlag(vars.f, index, value); return;
     case 'T': storeFlag(vars.t, index, value); return;
     case 'S':
@@ -415,8 +416,9 @@ bool testCondition(std::string_view condition, const ExpressionContext& context,
 // A scratch table for checks: what they store is thrown away.
 ExpressionContext scratchContext() {
   static VariableTable vars;
+  static persist::GlobalFlags e;
   static Random random;
-  return {vars, random, {}};
+  return {vars, e, random, {}};
 }
 
 }  // namespace

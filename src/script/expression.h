@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "persist/global_state.h"
 #include "script/random.h"
 #include "script/variables.h"
 
@@ -17,6 +18,7 @@ namespace tavrin::script {
 // engine side effects without this module knowing those subsystems; an empty hook is skipped.
 struct ExpressionContext {
   VariableTable& vars;
+  persist::GlobalFlags& e;  // the E bank, global progress
   Random& random;
   // Called after an assignment stores into S000–S999, with the index 0–999 (S000 drives the
   // menu-bar state).

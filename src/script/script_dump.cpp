@@ -13,12 +13,12 @@ void dumpBank(base::JsonWriter& json, const char* name, const VariableTable& var
 
 }  // namespace
 
-void dumpVariables(base::JsonWriter& json, const VariableTable& vars) {
+void dumpVariables(base::JsonWriter& json, const VariableTable& vars, const persist::GlobalFlags& e) {
   dumpBank(json, "V", vars, kBankV, 1000);
   dumpBank(json, "P", vars, kBankP, 1000);
   dumpBank(json, "S", vars, kBankS, 1000);
   dumpBank(json, "G", vars, kBankG, 10);
-  dumpFlags(json, "E", vars.e);
+  dumpFlags(json, "E", e);
   dumpFlags(json, "F", vars.f);
   dumpFlags(json, "T", vars.t);
   json.key("strings").beginArray();

@@ -69,7 +69,7 @@ text::ConditionTest choiceConditions(CommandEnv& env) {
 // Builds the list, draws it (window layout) or lets the hover draw it (novel layout), and waits.
 StepResult commandSelect(CommandEnv& env, std::string_view line) {
   env.services.stopSkipAndAuto(false);
-  ChoiceState& c = env.game.choice;
+  ChoiceState& c = env.play.choice;
   text::buildChoiceList(c, env.game.script, env.game.script.readPos, choiceConditions(env), env.game.vars.strings);
   env.choiceSurfaces.savedScreen = env.surfaces.backSurface;
   if (env.novelMode()) {
@@ -97,7 +97,7 @@ StepResult commandClickmap(CommandEnv& env, std::string_view line) {
                                 static_cast<size_t>(env.game.script.dataSize));
     areas = text::parseMapSection(data, name);
   }
-  ChoiceState& c = env.game.choice;
+  ChoiceState& c = env.play.choice;
   text::buildClickMap(c, areas, env.game.script, env.game.script.readPos, choiceConditions(env), env.game.vars.strings);
   platform::FontService& fonts = env.host.fonts();
   const platform::FontId font = fonts.openFont(env.glyphs.settings.fontName, text::kLabelFontHeight, false);
@@ -118,7 +118,7 @@ StepResult commandSwitch(CommandEnv& env, std::string_view line) {
 }
 
 void Engine::hoverAt(int x, int y) {
-  ChoiceState& c = game.choice;
+  ChoiceState& c = play.choice;
   if (c.kind == text::kChoiceTree && !shell.effectBusy) treeMenu.hover(x, y);
   if (shell.effectBusy || !(isListKind(c.kind) || c.kind == text::kChoiceMap)) return;
   const int entry = text::entryAt(c, x, y);
@@ -129,7 +129,7 @@ void Engine::hoverAt(int x, int y) {
 }
 
 void Engine::showHover(int previous) {
-  const int kind = game.choice.kind;
+  const int kind = play.choice.kind;
   if (kind == text::kChoiceList) redrawListBands(previous);
   if (kind == text::kChoiceNovelList) drawNovelList();
   if (kind == text::kChoiceMap) showMapHover(previous);
@@ -137,7 +137,7 @@ void Engine::showHover(int previous) {
 
 // Every entry's 50-row band from the highlight copy (the hovered one) or the back surface.
 void Engine::redrawListBands(int previous) {
-  const ChoiceState& c = game.choice;
+  const ChoiceState& c = play.choice;
   for (int i = 1; i <= c.count; ++i) {
     if (previous > 0 && i != previous && i != c.hovered) continue;  // unchanged since the last redraw
     const graphics::Surface& source = i == c.hovered ? surfaces.spareSurface : surfaces.backSurface;
@@ -150,7 +150,7 @@ void Engine::redrawListBands(int previous) {
 
 // Every entry's text with the plain text output, the hovered one in white; kept on the back surface too.
 void Engine::drawNovelList() {
-  const ChoiceState& c = game.choice;
+  const ChoiceState& c = play.choice;
   platform::FontService& fonts = host.fonts();
   const platform::FontId font = fonts.openFont(glyphs.settings.fontName, kNovelFontHeight, false);
   for (graphics::Surface* target : {&surfaces.backSurface, &host.windowContents()}) {
@@ -166,7 +166,7 @@ void Engine::drawNovelList() {
 
 // Takes the previous area's picture back from the back surface and shows the new one's.
 void Engine::showMapHover(int previous) {
-  const ChoiceState& c = game.choice;
+  const ChoiceState& c = play.choice;
   graphics::Surface& window = host.windowContents();
   if (previous > 0) {
     const text::ChoiceEntry& e = c.entry(previous);
@@ -199,7 +199,7 @@ void Engine::showMapHover(int previous) {
 }
 
 void Engine::clickChoice() {
-  ChoiceState& c = game.choice;
+  ChoiceState& c = play.choice;
   if (shell.effectBusy || (c.hovered <= 0 && c.kind != text::kChoiceTree)) return;
   const int index = c.hovered;
   sound.playVoice(kChosenSound, shell.skipLevel != 0);
@@ -233,7 +233,7 @@ void Engine::clickChoice() {
 // Alternates the chosen band between normal and highlighted every 100 ms, handling input meanwhile
 // as the other timed display loops do (a click only asks the effect to end, which a blink ignores).
 void Engine::blinkChosenBand(int index) {
-  const ChoiceState& c = game.choice;
+  const ChoiceState& c = play.choice;
   const int blinks = game.vars.s(script::kSysDecisionMode) == text::kDecisionsReplaying ? kReplayBlinks : kBlinks;
   const int top = c.entry(index).rect.top;
   shell.effectBusy = true;
@@ -253,7 +253,7 @@ void Engine::blinkChosenBand(int index) {
 }
 
 void Engine::finishChoice(int index) {
-  ChoiceState& c = game.choice;
+  ChoiceState& c = play.choice;
   game.script.readPos = c.entry(index).target;
   game.script.needLine = true;
   game.vars.s(script::kSysPartsLoaded) = 0;
@@ -265,7 +265,7 @@ void Engine::finishChoice(int index) {
 // While decisions are replayed, a shown list or map takes the next recorded one by itself; the replay
 // ends after the last one, or at one that does not fit this list, and recording goes on from there.
 void Engine::choiceTimerStep() {
-  ChoiceState& c = game.choice;
+  ChoiceState& c = play.choice;
   script::VariableTable& v = game.vars;
   if (shell.effectBusy || v.s(script::kSysDecisionMode) != text::kDecisionsReplaying) return;
   if (!(isListKind(c.kind) || c.kind == text::kChoiceMap)) return;

@@ -14,7 +14,7 @@ bool CommandEnv::novelMode() const { return game.vars.s(script::kSysNovelMode) !
 audio::MusicNumbers CommandEnv::musicNumbers() const { return {game.vars.s(script::kSysMusicRequested), game.vars.s(script::kSysMusicPlaying)}; }
 
 graphics::SceneContext CommandEnv::sceneContext() const {
-  return {surfaces, game.scene, game.vars, archives, pictureBuffers, shell.skipLevel, &viewerScreen.cgList};
+  return {surfaces, game.scene, game.vars, global.cgSeen, archives, pictureBuffers, shell.skipLevel, &viewerScreen.cgList};
 }
 
 void CommandEnv::hookText(std::string_view sjis) const {

@@ -9,7 +9,7 @@
 
 namespace tavrin {
 namespace platform { class Host; }
-namespace persist { class SettingsStore; struct SettingsMirror; }
+namespace persist { class SettingsStore; struct SettingsMirror; struct GlobalState; }
 namespace resources { struct ArchiveSet; }
 namespace graphics {
 struct SurfaceSet;
@@ -31,6 +31,7 @@ namespace tavrin::shell {
 struct EngineOptions;
 struct ShellState;
 struct GameState;
+struct PlayState;
 struct ChoiceSurfaces;
 class MapNavigation;
 class TreeMenu;
@@ -93,6 +94,8 @@ struct CommandEnv {
   const EngineOptions& options;
   ShellState& shell;
   GameState& game;
+  PlayState& play;
+  persist::GlobalState& global;
   persist::SettingsMirror& mirror;
   resources::ArchiveSet& archives;
   graphics::SurfaceSet& surfaces;

@@ -71,7 +71,7 @@ void DebugTools::dump(base::JsonWriter& json) const {
 void DebugTools::timer() {
   if (!enabled_) return;
   auto* panel = dynamic_cast<tools::DebugPanel*>(engine_.dialogs.find("debug"));
-  bool changed = panel && panel->timer(engine_.shell.timerCount, engine_.game.vars);
+  bool changed = panel && panel->timer(engine_.shell.timerCount, engine_.game.vars, engine_.global.e);
   if (tools::ScriptSelector* s = selector()) {
     const uint32_t now = engine_.host.ticks();
     for (; now - selectorClock_ >= tools::kSelectorTimerMs; selectorClock_ += tools::kSelectorTimerMs) {
@@ -95,7 +95,7 @@ void DebugTools::replayScript() {
 void DebugTools::openFlagEditor() {
   if (flagEditor()) return;
   engine_.dialogs.open(std::make_unique<tools::FlagEditor>(
-                           engine_.game.vars, [this](std::span<const uint8_t> bytes) { writeEventFlags(bytes); }),
+                           engine_.game.vars, engine_.global.e, [this](std::span<const uint8_t> bytes) { writeEventFlags(bytes); }),
                        nullptr);
 }
 

@@ -105,11 +105,11 @@ std::string Engine::gameDataProblem() const {
 
 void Engine::initialiseVariables() {
   script::VariableTable& v = game.vars;
-  v.e.clearAll();
+  global.e.clearAll();
   v.f.clearAll();
-  v.cgSeen.clearAll();
-  v.sceneSeen.clearAll();
-  v.readMarks.clearAll();
+  global.cgSeen.clearAll();
+  global.sceneSeen.clearAll();
+  global.readMarks.clearAll();
   // The global progress comes back from the global files (not for a folder that holds no game).
   if (startupProblem == StartupProblem::None) {
     readRecollectionRecords();
@@ -151,7 +151,7 @@ void Engine::resetTextState() {
   text::TextState& t = game.text;
   t.charDelay = 1;
   t.waitTicks = 0;
-  game.choice.kind = text::kChoiceNone;
+  play.choice.kind = text::kChoiceNone;
   game.script.finishLine = false;
   game.script.clickWaitKind = script::kClickWaitNone;
   t.page.cursorRow = 0;
@@ -220,7 +220,7 @@ bool Engine::runGameTick() {
 }
 
 bool Engine::shouldInterpreterWait() const {
-  return game.choice.kind != text::kChoiceNone || screens.isOpen(confirmBandScreen_) || screens.isOpen(slotScreen_) ||
+  return play.choice.kind != text::kChoiceNone || screens.isOpen(confirmBandScreen_) || screens.isOpen(slotScreen_) ||
          game.text.waitTicks > 0 || game.script.clickWaitKind != script::kClickWaitNone || game.text.voiceWait;
 }
 
@@ -233,7 +233,7 @@ bool Engine::idleUntilInput() const {
   const bool ended = !shell.interpreterRunning ||
                      (s.needLine && s.readPos >= s.scriptSize && s.callDepth == 0);
   const bool replaysChoice = game.vars.s(script::kSysDecisionMode) == text::kDecisionsReplaying;
-  const bool waitsForPlayer = (game.choice.kind != text::kChoiceNone && !replaysChoice) || shell.screenMode == kScreenMap ||
+  const bool waitsForPlayer = (play.choice.kind != text::kChoiceNone && !replaysChoice) || shell.screenMode == kScreenMap ||
                               (s.clickWaitKind != script::kClickWaitNone && game.vars.s(script::kSysAutoSpeed) == 0 && shell.skipLevel == 0);
   return game.text.waitTicks == 0 && (ended || waitsForPlayer);
 }
@@ -252,7 +252,7 @@ void Engine::timerTick() {
 
 // The game screen's timer step: the choice display, the waits, the click icon, automatic advance.
 void Engine::gameScreenTimer() {
-  if (game.choice.kind != text::kChoiceNone) {
+  if (play.choice.kind != text::kChoiceNone) {
     choiceTimerStep();
     return;
   }
@@ -283,7 +283,7 @@ void Engine::endClickWait(bool byTimer) {
   const int kind = game.script.clickWaitKind;
   const bool pageShown = game.text.windowVisible || novelMode();
   if (script::endsPage(kind) && (!byTimer || pageShown)) clearPage();
-  if (kind == script::kClickWaitChoice) game.choice.kind = text::kChoiceNone;
+  if (kind == script::kClickWaitChoice) play.choice.kind = text::kChoiceNone;
   game.script.clickWaitKind = script::kClickWaitNone;
 }
 

@@ -190,7 +190,7 @@ class Engine final : public platform::EventSink,
   bool skipping() const { return shell.skipLevel != 0; }
   bool autoAdvancing() const { return game.vars.s(script::kSysAutoSpeed) != 0; }
   bool listChoiceShown() const {
-    return game.choice.kind == text::kChoiceList || game.choice.kind == text::kChoiceNovelList;
+    return play.choice.kind == text::kChoiceList || play.choice.kind == text::kChoiceNovelList;
   }
   // A right click on a click map or a selection tree (the choice keeps waiting).
   void cancelChoice();
@@ -201,6 +201,8 @@ class Engine final : public platform::EventSink,
   EngineOptions options;
   ShellState shell;
   GameState game;
+  PlayState play;
+  persist::GlobalState global;  // the player's progress over all games (the global files and settings)
   persist::SettingsMirror mirror;
   persist::DefaultNames defaultNames;  // the game's, or ours
   resources::ArchiveSet archives;
@@ -283,7 +285,6 @@ class Engine final : public platform::EventSink,
   void runTransition(int effect) override;
   void updatePlayerNameFlag() override;
   // Saving and loading (save_load.cpp).
-  GameParts gameParts();
   std::vector<uint8_t> buildSaveBytes();
   bool quickKeysApply() const;
   void quickLoadKey();
@@ -340,7 +341,8 @@ class Engine final : public platform::EventSink,
   BacklogLayer backlog_{*this};
   // What the script commands may touch (see command_dispatch.cpp); declared last, as it refers to the rest.
   CommandEnv commandEnv_{*this,         host,         settings,          options,       shell,
-                         game,          mirror,       archives,          surfaces,      transitionBuffers,
+                         game,          play,         global,            mirror,        archives,
+                         surfaces,      transitionBuffers,
                          frameClock,    objects,      lastAnimation,     pictureBuffers, mixer,
                          sound,         music,        glyphs,            random,        choiceSurfaces,
                          roll,          movie,        mapNavigation,     treeMenu,      dialogs,

@@ -59,16 +59,16 @@ void dumpMenu(base::JsonWriter& json, const Engine& engine) {
 
 void dumpPersistence(base::JsonWriter& json, const Engine& engine) {
   const script::VariableTable& vars = engine.game.vars;
-  script::dumpFlags(json, "cgSeen", vars.cgSeen);
-  script::dumpFlags(json, "sceneSeen", vars.sceneSeen);
-  script::dumpFlags(json, "readMarks", vars.readMarks);
+  script::dumpFlags(json, "cgSeen", engine.global.cgSeen);
+  script::dumpFlags(json, "sceneSeen", engine.global.sceneSeen);
+  script::dumpFlags(json, "readMarks", engine.global.readMarks);
   json.key("decisions").beginArray();
   const int recorded = std::clamp(vars.s(script::kSysDecisionCount), 0, text::kDecisionRecordBytes);
   for (int i = 0; i < recorded; ++i) json.value(static_cast<int64_t>(engine.game.decisions.bytes[static_cast<size_t>(i)]));
   json.endArray();
-  json.key("titleText").value(text::sjisToUtf8(engine.game.titleText));
+  json.key("titleText").value(text::sjisToUtf8(engine.play.titleText));
   json.key("recordStartScript").value(text::sjisToUtf8(engine.game.recordStartScript));
-  json.key("textAlreadyRead").value(engine.game.textAlreadyRead);
+  json.key("textAlreadyRead").value(engine.play.textAlreadyRead);
   std::array<int32_t, 10> globalValues{};
   for (int i = 0; i < 10; ++i) globalValues[static_cast<size_t>(i)] = vars.g(i);
   persist::dumpSettings(json, engine.mirror, engine.settings.readInt(persist::kMainSection, "OnMemoryMode", 0),

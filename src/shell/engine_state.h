@@ -1,6 +1,6 @@
 #pragma once
-// The engine's records: what a save file holds, the shell's run-time state, saving and loading, the
-// choice display's pictures, and the options a run starts with.
+// The engine's records: what a save file holds, what the running game holds beside it, the shell's
+// run-time state, saving and loading, the choice display's pictures, and the options a run starts with.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +13,7 @@
 #include "graphics/scene.h"
 #include "graphics/surface_set.h"
 #include "persist/global_data.h"
+#include "persist/global_state.h"
 #include "platform/host.h"
 #include "script/script_state.h"
 #include "script/variables.h"
@@ -52,27 +53,35 @@ struct ShellState {
   bool picturesResident = true;  // screens keep their pictures once loaded (the engine starts resident)
 };
 
-// What a save file holds.
+// What a save file holds (game_snapshot.cpp copies it block by block). The variable table is kept whole:
+// the save holds V, S000–S199, F, T and the string slots of it, and P, the rest of S and G0–G9 share its
+// integer array (see script/variables.h). The read marks are global progress (persist::GlobalState), of
+// which a save keeps a copy; the shell's running flag, the screen mode and the looping sound come from
+// their owners when a save is written.
 struct GameState {
   script::ScriptState script;
   script::VariableTable vars;
   text::TextState text;
-  text::ChoiceState choice;
   text::DecisionRecord decisions;  // S151–S153 say how it is used
   text::MessageLog log;
   graphics::SceneRecord scene;
-  std::string titleText;          // chapter or scene title, at most 63 bytes
   std::string recordStartScript;  // loadedScriptName at the last `rec`
-  bool textAlreadyRead = false;   // the last `mark` found its text already read
   bool loadOnly = false;          // the last picture command only loaded (word 15 of a save)
   bool word16 = false;            // word 16 of a save: carried from file to file, read by nothing
   std::string speakerName;        // the name box's text (Shift-JIS)
 };
 
+// What the running game shows and has decided that no save holds: a load clears the choice and
+// recomputes the rest, a new run starts without them.
+struct PlayState {
+  text::ChoiceState choice;      // the choice on show
+  std::string titleText;         // chapter or scene title, at most 63 bytes (the next save's description)
+  bool textAlreadyRead = false;  // the last `mark` found its text already read
+};
+
 // Saving and loading: where the files live, what the player was told, the confirmation band.
 struct PersistState {
   persist::SaveDirectory directory;
-  persist::RecollectionRecords recollection;  // zeros until the recollection screen fills them
   std::vector<std::string> notices;           // every notice shown, UTF-8
   std::vector<std::string> persistErrors;     // "PATH: REASON" per failed write or refused load
   text::ConfirmBand confirm;

@@ -16,7 +16,7 @@ using persist::SaveStateRecord;
 
 constexpr size_t kSavedLogBytes = persist::kBacklogLines * persist::kBacklogLineBytes;
 
-SaveStateRecord captureState(const GameParts& p, const SnapshotExtras& extras, int32_t resumePos) {
+SaveStateRecord captureState(const GameState& p, const SnapshotExtras& extras, int32_t resumePos) {
   const script::ScriptState& s = p.script;
   const text::TextState& t = p.text;
   SaveStateRecord r;
@@ -27,8 +27,8 @@ SaveStateRecord captureState(const GameParts& p, const SnapshotExtras& extras, i
   r.charDelay = t.charDelay;
   r.clickWaitKind = s.clickWaitKind;
   r.screenMode = extras.screenMode == kMapScreenMode ? 0 : extras.screenMode;
-  r.loadOnly = extras.loadOnly;
-  r.word16 = extras.word16;
+  r.loadOnly = p.loadOnly;
+  r.word16 = p.word16;
   r.cursorCol = t.page.cursorCol;
   r.cursorRow = t.page.cursorRow;
   r.largeText = t.largeText ? 1 : 0;
@@ -46,7 +46,7 @@ SaveStateRecord captureState(const GameParts& p, const SnapshotExtras& extras, i
   return r;
 }
 
-SaveNamesRecord captureNames(const GameParts& p, const SnapshotExtras& extras) {
+SaveNamesRecord captureNames(const GameState& p, const SnapshotExtras& extras) {
   SaveNamesRecord n;
   for (size_t k = 0; k < n.callStack.size(); ++k) n.callStack[k] = p.script.callStack[k].name;
   n.currentScript = p.script.currentScriptName;
@@ -57,11 +57,11 @@ SaveNamesRecord captureNames(const GameParts& p, const SnapshotExtras& extras) {
   n.recordStartScript = p.recordStartScript;
   n.loopingSound = extras.loopingSound;
   n.messageVoice = p.text.currentVoice;
-  n.speaker = extras.speaker;
+  n.speaker = p.speakerName;
   return n;
 }
 
-void restoreState(const SaveStateRecord& r, const GameParts& p) {
+void restoreState(const SaveStateRecord& r, GameState& p) {
   script::ScriptState& s = p.script;
   text::TextState& t = p.text;
   s.callDepth = r.callDepth;
@@ -82,7 +82,7 @@ void restoreState(const SaveStateRecord& r, const GameParts& p) {
   t.page.pageEmpty = r.pageEmpty;
 }
 
-void restoreNames(const SaveNamesRecord& n, const GameParts& p) {
+void restoreNames(const SaveNamesRecord& n, GameState& p) {
   for (size_t k = 0; k < n.callStack.size(); ++k) p.script.callStack[k].name = n.callStack[k];
   p.script.currentScriptName = n.currentScript;
   p.scene.backgroundName = n.background;
@@ -115,14 +115,15 @@ std::string saveDescription(const DescriptionTime& w, std::string_view titleText
   return text::truncateShiftJis(line, persist::kMaxDescriptionBytes);
 }
 
-SaveFile captureGame(const GameParts& p, const SnapshotExtras& extras, int32_t resumePos, std::string description) {
+SaveFile captureGame(const GameState& p, const ReadMarks& readMarks, const SnapshotExtras& extras, int32_t resumePos,
+                     std::string description) {
   SaveFile f;
   f.description = std::move(description);
   f.f = p.vars.f.bytes;
   f.decisions = p.decisions.bytes;
   for (size_t i = 0; i < persist::kVBankCells; ++i) f.v[i] = p.vars.v(static_cast<int>(i));
   for (size_t i = 0; i < persist::kSBankCells; ++i) f.s[i] = p.vars.s(static_cast<int>(i));
-  f.readMarks = p.readMarks.bytes;
+  f.readMarks = readMarks.bytes;
   f.t = p.vars.t.bytes;
   f.state = captureState(p, extras, resumePos);
   std::copy_n(p.log.logLines.begin(), kSavedLogBytes, f.backlog.begin());
@@ -134,12 +135,12 @@ SaveFile captureGame(const GameParts& p, const SnapshotExtras& extras, int32_t r
   return f;
 }
 
-SnapshotExtras restoreGame(const SaveFile& f, const GameParts& p) {
+SnapshotExtras restoreGame(const SaveFile& f, GameState& p, ReadMarks& readMarks) {
   p.vars.f.bytes = f.f;
   p.decisions.bytes = f.decisions;
   for (size_t i = 0; i < persist::kVBankCells; ++i) p.vars.v(static_cast<int>(i)) = f.v[i];
   for (size_t i = 0; i < persist::kSBankCells; ++i) p.vars.s(static_cast<int>(i)) = f.s[i];
-  p.readMarks.bytes = f.readMarks;
+  readMarks.bytes = f.readMarks;
   p.vars.t.bytes = f.t;
   restoreState(f.state, p);
   std::copy(f.backlog.begin(), f.backlog.end(), p.log.logLines.begin());
@@ -153,10 +154,10 @@ SnapshotExtras restoreGame(const SaveFile& f, const GameParts& p) {
   SnapshotExtras extras;
   extras.interpreterRunning = f.state.interpreterRunning;
   extras.screenMode = f.state.screenMode;
-  extras.loadOnly = f.state.loadOnly;
-  extras.word16 = f.state.word16;
+  p.loadOnly = f.state.loadOnly;
+  p.word16 = f.state.word16;
+  p.speakerName = f.names.speaker;
   extras.loopingSound = f.names.loopingSound;
-  extras.speaker = f.names.speaker;
   return extras;
 }
 

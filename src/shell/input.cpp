@@ -78,7 +78,7 @@ void Engine::onMouseDown(MouseButton button, int x, int y) {
 }
 
 void Engine::gameScreenMouseDown(MouseButton button, int x, int y) {
-  const bool choiceShown = game.choice.kind != text::kChoiceNone;
+  const bool choiceShown = play.choice.kind != text::kChoiceNone;
   if (typingOn() && game.script.clickWaitKind == script::kClickWaitNone && !choiceShown) game.script.finishLine = true;
   if (windowLayoutClick(x, y)) return;
   if (skipping() && !choiceShown) {
@@ -92,7 +92,7 @@ void Engine::gameScreenMouseDown(MouseButton button, int x, int y) {
   } else if (button == MouseButton::Left && shell.clickDebounce == 0) {
     clickChoice();
   } else if (button == MouseButton::Right) {
-    const int kind = game.choice.kind;
+    const int kind = play.choice.kind;
     if (kind == text::kChoiceMap || kind == text::kChoiceTree) cancelChoice();
     else toggleWindowHidden();
     return;
@@ -113,7 +113,7 @@ bool Engine::windowLayoutClick(int x, int y) {
   } else if (x > kNovelStripLeft && x < kNovelStripRight && y > kNovelStripTop && y < kNovelStripBottom) {
     return true;
   }
-  if (game.choice.kind == text::kChoiceNone && (skipping() || autoAdvancing())) {
+  if (play.choice.kind == text::kChoiceNone && (skipping() || autoAdvancing())) {
     stopSkipAndAuto(true);
     return true;
   }
@@ -144,7 +144,7 @@ void Engine::onMouseMove(int x, int y) {
 }
 
 void Engine::gameScreenMouseMove(int x, int y) {
-  switch (game.choice.kind) {
+  switch (play.choice.kind) {
     case text::kChoiceNone:
       if (!skipping() && !autoAdvancing() && game.text.windowVisible) quickButtonHover(x, y);
       break;
@@ -171,7 +171,7 @@ void Engine::onKeyDown(const platform::KeyEvent& key) {
     case Key::Space: characterKeyDown(key.key); break;
     case Key::Up:
     case Key::Down:
-      if (game.choice.kind == text::kChoiceList) moveToListChoice(key.key == Key::Up);
+      if (play.choice.kind == text::kChoiceList) moveToListChoice(key.key == Key::Up);
       break;
     case Key::Shift:
       if (shell.screenMode == kScreenScrollText) scrollTextScreen_.stopRequested = true;
@@ -210,7 +210,7 @@ void Engine::characterKeyDown(Key key) {
     case Key::Escape: onMouseDown(MouseButton::Right, shell.pointerX, shell.pointerY); break;
     case Key::Space: {
       const bool gameScreen = shell.screenMode == kScreenGame || shell.screenMode == kScreenTextHidden;
-      if (gameScreen && !shell.modalOpen && (game.choice.kind == text::kChoiceNone || listChoiceShown())) {
+      if (gameScreen && !shell.modalOpen && (play.choice.kind == text::kChoiceNone || listChoiceShown())) {
         toggleWindowHidden();
       }
       break;
@@ -230,7 +230,7 @@ void Engine::moveToListChoice(bool up) {
 // Shift and Ctrl act on the game screen with the slot screen closed and no choice beyond a list.
 bool Engine::playModeKeysApply() const {
   return shell.screenMode == kScreenGame && !screens.playModesBlocked() &&
-         (game.choice.kind == text::kChoiceNone || listChoiceShown());
+         (play.choice.kind == text::kChoiceNone || listChoiceShown());
 }
 
 void Engine::onMenuCommand(MenuCommand command, int value) {
@@ -303,7 +303,7 @@ void Engine::slotScreenButton(MenuCommand command) {
 void Engine::cancelChoice() {}
 
 ChoiceList Engine::choiceList() const {
-  const text::ChoiceState& c = game.choice;
+  const text::ChoiceState& c = play.choice;
   return {c.kind, c.count, c.hovered, c.listLeft, c.listTop, c.plateWidth};
 }
 

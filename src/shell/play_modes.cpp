@@ -118,7 +118,7 @@ void Engine::redrawQuickButtons() {
 void Engine::quickButtonHover(int x, int y) {
   if (novelMode() || !game.text.windowVisible || screens.top() != &gameScreen_) return;
   int slot = text::quickButtonAt(x, y, windowY());
-  if (slot == text::kQuickSkip && mirror.seen == 1 && !game.textAlreadyRead) slot = 0;
+  if (slot == text::kQuickSkip && mirror.seen == 1 && !play.textAlreadyRead) slot = 0;
   if (text::inQuickCorner(x, y)) slot = text::kQuickCornerSlot;
   if (slot == quickButtons.hover) return;
   quickButtons.hover = slot;

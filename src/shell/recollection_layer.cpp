@@ -27,12 +27,12 @@ void RecollectionLayer::loadSceneList() {
 }
 
 void RecollectionLayer::markSceneSeen(std::string_view name) {
-  text::markSceneSeen(scenes_, engine_.game.vars.sceneSeen, name);
+  text::markSceneSeen(scenes_, engine_.global.sceneSeen, name);
 }
 
 extras::RecollectionCanvas RecollectionLayer::canvas() {
   Engine& e = engine_;
-  return {scenes_, e.game.vars.sceneSeen, e.persistence.recollection, e.surfaces.backSurface, e.host.windowContents(),
+  return {scenes_, e.global.sceneSeen, e.global.recollection, e.surfaces.backSurface, e.host.windowContents(),
           e.host.fonts()};
 }
 
@@ -172,7 +172,7 @@ void RecollectionLayer::nextScene() {
 void RecollectionLayer::rename() {
   Engine& e = engine_;
   e.shell.modalOpen = true;
-  std::string& name = e.persistence.recollection.names[static_cast<size_t>(state_.record)];
+  std::string& name = e.global.recollection.names[static_cast<size_t>(state_.record)];
   e.dialogs.open(std::make_unique<tools::RecordNameDialog>(name), [this] {
     engine_.shell.modalOpen = false;
     if (!state_.open) return;
@@ -214,7 +214,7 @@ void RecollectionLayer::dump(base::JsonWriter& json) const {
   }
   json.endArray();
   const extras::RecollectionState& s = state_;
-  const persist::RecollectionRecords& records = engine_.persistence.recollection;
+  const persist::RecollectionRecords& records = engine_.global.recollection;
   json.key("recollection").beginObject();
   json.key("open").value(s.open);
   json.key("tab").value(static_cast<int64_t>(s.tab));

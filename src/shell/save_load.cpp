@@ -33,29 +33,21 @@ bool ConfirmBandScreen::key(platform::Key key) {
   return true;
 }
 
-GameParts Engine::gameParts() {
-  return {game.script, game.vars, game.vars.readMarks, game.text, game.log, game.scene, game.decisions,
-          game.recordStartScript};
-}
-
 void Engine::reportPersistError(const std::string& message) {
   std::fprintf(stderr, "tavrin: %s\n", message.c_str());
   persistence.persistErrors.push_back(message);
 }
 
 void Engine::saveGlobalData() {
-  const persist::GlobalData data{persistence.directory,
-                                 {game.vars.e.bytes, game.vars.cgSeen.bytes, game.vars.sceneSeen.bytes,
-                                  game.vars.readMarks.bytes},
+  const persist::GlobalData data{persistence.directory, global,
                                  std::span<const int32_t, 10>(game.vars.cells.data() + script::kBankG, 10),
-                                 persistence.recollection,
                                  settings};
   for (const std::string& error : persist::saveGlobalData(data)) reportPersistError(error);
 }
 
 // Start-up: the records come back from the recollection file when it passes every check.
 void Engine::readRecollectionRecords() {
-  if (auto records = persist::readRecollectionRecords(persistence.directory)) persistence.recollection = *records;
+  if (auto records = persist::readRecollectionRecords(persistence.directory)) global.recollection = *records;
 }
 
 void Engine::showNotice(std::string_view gbkText, uint32_t ms) {
@@ -75,14 +67,13 @@ std::vector<uint8_t> Engine::buildSaveBytes() {
   const platform::LocalDateTime now = host.localDateTime();
   const bool onMap = shell.screenMode == kScreenMap;
   std::string description = saveDescription({now.year, now.month, now.day, now.hour, now.minute, now.second},
-                                                     game.titleText, onMap);
+                                                     play.titleText, onMap);
   const script::ScriptState& s = game.script;
   int32_t resume = s.readPos;
-  if (game.choice.kind != text::kChoiceNone) resume = game.vars.s(script::kSysBacktoPoint) != 0 ? game.vars.s(script::kSysBacktoPoint) : s.lineStart;
+  if (play.choice.kind != text::kChoiceNone) resume = game.vars.s(script::kSysBacktoPoint) != 0 ? game.vars.s(script::kSysBacktoPoint) : s.lineStart;
   if (onMap) resume = s.lineStart;
-  const SnapshotExtras extras{shell.interpreterRunning, shell.screenMode, game.loadOnly, game.word16,
-                                       sound.loopingSeName(), game.speakerName};
-  return persist::writeSaveFile(captureGame(gameParts(), extras, resume, std::move(description)));
+  const SnapshotExtras extras{shell.interpreterRunning, shell.screenMode, sound.loopingSeName()};
+  return persist::writeSaveFile(captureGame(game, global.readMarks, extras, resume, std::move(description)));
 }
 
 void Engine::saveGame(int slot, bool automatic) {
@@ -134,7 +125,7 @@ void Engine::loadGame(int slot) {
   recollection.takeDown();
   viewerScreen.takeDown();
   treeMenu.cancel();
-  if (listChoiceShown()) game.choice.kind = text::kChoiceNone;
+  if (listChoiceShown()) play.choice.kind = text::kChoiceNone;
   shell.modalOpen = true;
   shell.interpreterRunning = false;
   saveGlobalData();
@@ -148,16 +139,13 @@ void Engine::loadGame(int slot) {
 
 // Steps 7–17 with the checked file.
 void Engine::applyLoadedGame(const persist::SaveFile& file) {
-  const SnapshotExtras extras = restoreGame(file, gameParts());
+  const SnapshotExtras extras = restoreGame(file, game, global.readMarks);
   game.vars.s(script::kSysAutoSpeed) = 0;
   game.vars.s(script::kSysSkipButton) = 0;
   shell.skipLevel = 0;
-  game.choice.kind = text::kChoiceNone;
+  play.choice.kind = text::kChoiceNone;
   game.text.voiceWait = false;  // waits the file does not hold belong to the game that ran before
   game.text.autoWait = 0;
-  game.loadOnly = extras.loadOnly;
-  game.word16 = extras.word16;
-  game.speakerName = extras.speaker;
   restoreSurname();
   saveGlobalData();
   if (const int32_t saved = game.vars.s(script::kSysMusicPlaying); saved != 0) {
@@ -172,8 +160,8 @@ void Engine::applyLoadedGame(const persist::SaveFile& file) {
   game.script.needLine = state.needLine;
   shell.interpreterRunning = state.interpreterRunning;
   game.script.readPos = state.readPos;
-  game.textAlreadyRead = game.vars.readMarks.get(game.vars.s(script::kSysReadMark));
-  if (!game.textAlreadyRead) shell.skipLevel = 0;
+  play.textAlreadyRead = global.readMarks.get(game.vars.s(script::kSysReadMark));
+  if (!play.textAlreadyRead) shell.skipLevel = 0;
   if (!extras.loopingSound.empty()) sound.playSoundEffect(extras.loopingSound);
 }
 
@@ -239,7 +227,7 @@ void Engine::returnToTitle() {
   mapNavigation.takeDown();
   recollection.takeDown();
   treeMenu.cancel();
-  game.choice.kind = text::kChoiceNone;
+  play.choice.kind = text::kChoiceNone;
   stopSkipAndAuto(true);
   game.text.windowVisible = false;
   buildBackSurface();
@@ -256,7 +244,7 @@ void Engine::returnToTitle() {
 // effect, no modal dialog.
 bool Engine::quickKeysApply() const {
   return shell.screenMode == kScreenGame && screens.top() == &gameScreen_ &&
-         !shell.effectBusy && !shell.modalOpen && (game.choice.kind == text::kChoiceNone || listChoiceShown());
+         !shell.effectBusy && !shell.modalOpen && (play.choice.kind == text::kChoiceNone || listChoiceShown());
 }
 
 void Engine::quickLoadKey() {

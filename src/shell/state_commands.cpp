@@ -19,7 +19,7 @@ constexpr size_t kTitleBytes = 63;
 }  // namespace
 
 script::ExpressionContext Engine::expressionContext() {
-  return {game.vars, random, [this](int index) { onSystemVariableAssigned(index); }};
+  return {game.vars, global.e, random, [this](int index) { onSystemVariableAssigned(index); }};
 }
 
 // S000 drives the menu bar.
@@ -137,7 +137,7 @@ StepResult commandTwSet(CommandEnv& env, std::string_view line) {
 }
 
 StepResult commandTitle(CommandEnv& env, std::string_view line) {
-  env.game.titleText = text::truncateShiftJis(script::commandArgument(line, script::kCmdTitle), kTitleBytes);
+  env.play.titleText = text::truncateShiftJis(script::commandArgument(line, script::kCmdTitle), kTitleBytes);
   return StepResult::Continue;
 }
 
@@ -163,13 +163,13 @@ StepResult commandRec(CommandEnv& env, std::string_view line) {
 StepResult commandMark(CommandEnv& env, std::string_view line) {
   const int32_t n = script::parseDecimal(script::commandArgument(line, script::kCmdMark));
   if (n < 0 || n > script::kLastReadMark) return StepResult::Continue;
-  if (env.game.vars.readMarks.get(n)) {
-    env.game.textAlreadyRead = true;
+  if (env.global.readMarks.get(n)) {
+    env.play.textAlreadyRead = true;
     return StepResult::Continue;
   }
-  env.game.vars.readMarks.set(n);
+  env.global.readMarks.set(n);
   if (env.mirror.seen != 0) {
-    env.game.textAlreadyRead = false;
+    env.play.textAlreadyRead = false;
     env.shell.skipLevel = 0;
     env.game.vars.s(script::kSysSkipButton) = 0;
   }
@@ -180,13 +180,13 @@ StepResult commandGameclr(CommandEnv& env, std::string_view line) {
   const int32_t clears = env.settings.readInt(persist::kClearCountSection, "Clear", 0) + 1;
   env.settings.writeInt(persist::kClearCountSection, "Clear", clears);
   env.game.vars.s(script::kSysClearCount) = clears;
-  env.game.vars.e.set(999);
+  env.global.e.set(999);
   env.services.saveGlobalData();
   return StepResult::Continue;
 }
 
 StepResult commandCgfull(CommandEnv& env, std::string_view line) {
-  for (size_t i = 0; i < env.viewerScreen.cgList.size(); ++i) env.game.vars.cgSeen.set(static_cast<int>(i));
+  for (size_t i = 0; i < env.viewerScreen.cgList.size(); ++i) env.global.cgSeen.set(static_cast<int>(i));
   return StepResult::EndStep;
 }
 

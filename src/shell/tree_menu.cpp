@@ -31,7 +31,7 @@ bool TreeMenu::show(int tree) {
   extras::TreeCanvas c = canvas();
   extras::openTree(state, c, tree);
   e.host.present();
-  e.game.choice.kind = text::kChoiceTree;
+  e.play.choice.kind = text::kChoiceTree;
   return true;
 }
 
@@ -60,13 +60,13 @@ void TreeMenu::closeTree() {
   extras::TreeCanvas c = canvas();
   extras::restoreColumnsRightOf(state, c, -1);
   state.open = false;
-  engine_.game.choice.kind = text::kChoiceNone;
+  engine_.play.choice.kind = text::kChoiceNone;
 }
 
 void TreeMenu::cancel() {
   if (!state.open) return;
   state = extras::TreeState{};
-  if (engine_.game.choice.kind == text::kChoiceTree) engine_.game.choice.kind = text::kChoiceNone;
+  if (engine_.play.choice.kind == text::kChoiceTree) engine_.play.choice.kind = text::kChoiceNone;
 }
 
 void TreeMenu::dump(base::JsonWriter& json) const { extras::dumpTree(json, state); }

@@ -11,7 +11,7 @@ using extras::ViewerAction;
 
 void ViewerScreen::loadCgList() { cgList = text::buildCgList(engine_.loadDataScript(text::kViewScript)); }
 
-extras::ViewerFlags ViewerScreen::flags() const { return {engine_.game.vars, cgList}; }
+extras::ViewerFlags ViewerScreen::flags() const { return {engine_.global, cgList}; }
 
 extras::ViewerSurfaces ViewerScreen::viewerSurfaces() {
   graphics::SurfaceSet& s = engine_.surfaces;

@@ -33,7 +33,7 @@ void creditRoll(CommandEnv& env) {
 
 // Screen mode 5: a click stops the scrolling text only on a screen seen before (E999).
 void ScrollTextScreen::mouseDown(platform::MouseButton button, int x, int y) {
-  if (engine_.game.vars.e.get(999)) stopRequested = true;
+  if (engine_.global.e.get(999)) stopRequested = true;
 }
 
 std::string_view Engine::loadDataScript(std::string_view name) {
@@ -110,7 +110,7 @@ bool textWindowSpecial(CommandEnv& env, std::string_view argument) {
     case '5': creditRoll(env); return true;
     case '6': {
       text::EffectText effectText{env.host.fonts(), env.mirror.fontBold != 0};
-      text::showCompletion(context, effectText, text::completionPercent(env.game.vars));
+      text::showCompletion(context, effectText, text::completionPercent(env.global.e));
       return true;
     }
     default: return false;

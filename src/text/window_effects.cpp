@@ -172,11 +172,11 @@ LetterboxArguments parseLetterbox(std::string_view afterDigit) {
   return a;
 }
 
-int completionPercent(const script::VariableTable& vars) {
+int completionPercent(const persist::GlobalFlags& e) {
   static constexpr int kRanges[][2] = {{1, 38}, {101, 131}, {201, 250}, {301, 337}, {401, 444}, {501, 521}, {601, 607}};
   int count = 0;
   for (const auto& range : kRanges) {
-    for (int i = range[0]; i <= range[1]; ++i) count += vars.e.get(i) ? 1 : 0;
+    for (int i = range[0]; i <= range[1]; ++i) count += e.get(i) ? 1 : 0;
   }
   return count * 100 / kCompletionFlags;
 }

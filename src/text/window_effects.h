@@ -10,6 +10,7 @@
 
 #include "graphics/frame_clock.h"
 #include "platform/host.h"
+#include "persist/global_state.h"
 #include "script/variables.h"
 #include "text/text_window.h"
 
@@ -70,7 +71,7 @@ LetterboxArguments parseLetterbox(std::string_view afterDigit);
 
 // `special 6`: the set E flags of the seven story ranges (228 flags) as a percentage.
 inline constexpr int kCompletionFlags = 228;
-int completionPercent(const script::VariableTable& vars);
+int completionPercent(const persist::GlobalFlags& e);
 // Draws the percentage in white at height 32, right-aligned to x = 570 at y = 12, on the screen.
 void showCompletion(WindowEffectContext& c, EffectText& text, int percent);
 

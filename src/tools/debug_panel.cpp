@@ -25,12 +25,12 @@ std::string watchRow(const WatchItem& item) { return item.name + "\t" + item.val
 
 }  // namespace
 
-std::string watchValue(std::string_view name, const script::VariableTable& vars) {
+std::string watchValue(std::string_view name, const script::VariableTable& vars, const persist::GlobalFlags& e) {
   if (name.empty()) return {};
   int n = 0;
   if (!parseInt(name.substr(1, 3), n)) return {};
   switch (name[0]) {
-    case 'E': return vars.e.get(n) ? "1" : "0";
+    case 'E': return e.get(n) ? "1" : "0";
     case 'F': return vars.f.get(n) ? "1" : "0";
     case 'S': return n >= 0 && n < kBankSize ? std::to_string(vars.s(n)) : std::string();
     case 'V': return n >= 0 && n < kBankSize ? std::to_string(vars.v(n)) : std::string();
@@ -125,9 +125,9 @@ void DebugPanel::storeWatchList() {
   for (size_t i = 0; i < watch_.size(); ++i) settings_.writeString(persist::kMainSection, watchKey(i), watch_[i].name);
 }
 
-bool DebugPanel::timer(int32_t timerCount, const script::VariableTable& vars) {
+bool DebugPanel::timer(int32_t timerCount, const script::VariableTable& vars, const persist::GlobalFlags& e) {
   if (!watcher_ || timerCount % kWatchRefreshTicks != 0) return false;
-  for (WatchItem& item : watch_) item.value = watchValue(item.name, vars);
+  for (WatchItem& item : watch_) item.value = watchValue(item.name, vars, e);
   return true;
 }
 

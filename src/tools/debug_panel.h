@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "persist/global_state.h"
 #include "persist/settings_store.h"
 #include "script/variables.h"
 #include "tools/dialog.h"
@@ -23,7 +24,7 @@ struct WatchItem {
 
 // A watched name's value: "E" or "F" and a number in the next three characters give that flag ("0" or
 // "1"), "S" or "V" that variable; anything else (or a number outside the bank) gives "".
-std::string watchValue(std::string_view name, const script::VariableTable& vars);
+std::string watchValue(std::string_view name, const script::VariableTable& vars, const persist::GlobalFlags& e);
 
 // What the panel's buttons ask of the engine.
 class DebugActions {
@@ -47,7 +48,7 @@ class DebugPanel final : public Dialog {
   DialogOutcome input(std::string_view control, std::string_view value) override;
   std::vector<DialogField> fields() const override;
   // The 55 ms timer with its running count: true when the values were refreshed.
-  bool timer(int32_t timerCount, const script::VariableTable& vars);
+  bool timer(int32_t timerCount, const script::VariableTable& vars, const persist::GlobalFlags& e);
 
   const std::vector<WatchItem>& watch() const { return watch_; }
   bool watcherEnabled() const { return watcher_; }

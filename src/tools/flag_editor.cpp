@@ -27,11 +27,12 @@ int bankSize(EditorView v) {
   return isValueView(v) ? kBankSize : 0;
 }
 
-std::string cell(const EditorState& state, const script::VariableTable& vars, int n) {
+std::string cell(const EditorState& state, const EditorBanks& banks, int n) {
+  const script::VariableTable& vars = banks.vars;
   char text[16];
   switch (state.view) {
     case EditorView::F: return vars.f.get(n) ? "    ON" : "      ";
-    case EditorView::E: return vars.e.get(n) ? "    ON" : "      ";
+    case EditorView::E: return banks.e.get(n) ? "    ON" : "      ";
     case EditorView::V: std::snprintf(text, sizeof text, " %5d", vars.v(n)); return text;
     case EditorView::S: std::snprintf(text, sizeof text, " %5d", vars.s(n)); return text;
     case EditorView::T: break;
@@ -60,14 +61,14 @@ DialogControl radioGroup(std::string id, std::string caption, DialogRect rect, c
 
 }  // namespace
 
-std::vector<std::string> editorRows(const EditorState& state, const script::VariableTable& vars) {
+std::vector<std::string> editorRows(const EditorState& state, const EditorBanks& banks) {
   std::vector<std::string> rows{std::string(kViewLabels[static_cast<int>(state.view)]) + std::string(kHeader)};
   if (state.view == EditorView::T) return rows;
   for (int r = 0; r < kEditorRows; ++r) {
     char head[16];
     std::snprintf(head, sizeof head, "%03d ", state.pageBase + kEditorColumns * r);
     std::string row = head;
-    for (int c = 0; c < kEditorColumns; ++c) row += cell(state, vars, state.pageBase + kEditorColumns * r + c);
+    for (int c = 0; c < kEditorColumns; ++c) row += cell(state, banks, state.pageBase + kEditorColumns * r + c);
     rows.push_back(std::move(row));
   }
   return rows;
@@ -83,14 +84,14 @@ int editorCellAt(const EditorState& state, int x, int y) {
   return n < bankSize(state.view) ? n : -1;
 }
 
-FlagEditor::FlagEditor(script::VariableTable& vars, EventFlagsWriter writeEventFlags)
-    : vars_(vars), writeEventFlags_(std::move(writeEventFlags)) {
+FlagEditor::FlagEditor(script::VariableTable& vars, persist::GlobalFlags& e, EventFlagsWriter writeEventFlags)
+    : vars_(vars), e_(e), writeEventFlags_(std::move(writeEventFlags)) {
   redraw();
 }
 
 void FlagEditor::redraw() {
-  rows_ = editorRows(state_, vars_);
-  if (state_.view == EditorView::E && writeEventFlags_) writeEventFlags_(vars_.e.bytes);
+  rows_ = editorRows(state_, {vars_, e_});
+  if (state_.view == EditorView::E && writeEventFlags_) writeEventFlags_(e_.bytes);
 }
 
 platform::DialogView FlagEditor::view() const {
@@ -164,7 +165,7 @@ DialogOutcome FlagEditor::click(int x, int y, platform::MouseButton button) {
   if (state_.view == EditorView::F) {
     vars_.f.get(n) ? vars_.f.clear(n) : vars_.f.set(n);
   } else if (state_.view == EditorView::E) {
-    vars_.e.get(n) ? vars_.e.clear(n) : vars_.e.set(n);
+    e_.get(n) ? e_.clear(n) : e_.set(n);
   } else if (int32_t* value = pickedValue()) {
     *value += button == platform::MouseButton::Left ? 1 : -1;
     editEnabled_ = true;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "persist/global_state.h"
 #include "platform/host.h"
 #include "script/variables.h"
 #include "tools/dialog.h"
@@ -33,7 +34,12 @@ struct EditorState {
 
 // The grid's text: the header (the view's label and "+0" … "+9"), then for every view but "T" 20 rows of
 // "%03d " and ten cells (" %5d" for values, "    ON" or six blanks for flags).
-std::vector<std::string> editorRows(const EditorState& state, const script::VariableTable& vars);
+// What the grid shows: the game's banks and the global E flags.
+struct EditorBanks {
+  const script::VariableTable& vars;
+  const persist::GlobalFlags& e;
+};
+std::vector<std::string> editorRows(const EditorState& state, const EditorBanks& banks);
 
 // The entry under the point (x, y) of the grid image, or −1 outside the 10 × 20 cells.
 int editorCellAt(const EditorState& state, int x, int y);
@@ -43,7 +49,7 @@ class FlagEditor final : public Dialog {
   // Called with the 128 bytes of the E flags at every redraw of the "E" view.
   using EventFlagsWriter = std::function<void(std::span<const uint8_t>)>;
 
-  FlagEditor(script::VariableTable& vars, EventFlagsWriter writeEventFlags);
+  FlagEditor(script::VariableTable& vars, persist::GlobalFlags& e, EventFlagsWriter writeEventFlags);
 
   std::string_view name() const override { return "flagEditor"; }
   bool modal() const override { return false; }
@@ -67,6 +73,7 @@ class FlagEditor final : public Dialog {
   int32_t* pickedValue();
 
   script::VariableTable& vars_;
+  persist::GlobalFlags& e_;
   EventFlagsWriter writeEventFlags_;
   EditorState state_;
   bool editEnabled_ = false;

@@ -9,7 +9,7 @@
 
 #include "persist/atomic_file.h"
 #include "base/byte_order.h"
-#include "script/variables.h"
+#include "persist/global_state.h"
 #include "support/archive_builder.h"
 
 namespace tavrin::persist {
@@ -17,54 +17,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Progress {
-  script::BitArray<1024> e;
-  script::BitArray<2048> cgSeen, sceneSeen;
-  script::BitArray<81920> readMarks;
-  GlobalProgress view() { return {e.bytes, cgSeen.bytes, sceneSeen.bytes, readMarks.bytes}; }
-};
-
 struct GlobalFiles {
   fixtures::ScratchDir dir;
-  Progress progress;
+  GlobalState global;
   std::array<int32_t, 10> values{};
-  RecollectionRecords recollection;
   SettingsStore settings{dir.path() / "settings.ini"};
   fs::path root = dir.path() / "game";
 
   GlobalFiles() { fs::create_directories(root); }
-  GlobalData data() { return {{root}, progress.view(), values, recollection, settings}; }
+  GlobalData data() { return {{root}, global, values, settings}; }
   std::vector<uint8_t> file(std::string_view name) { return readWholeFile(root / name).value_or(std::vector<uint8_t>{}); }
 };
 
 TEST(GlobalData, TheFileMergesByOrInLayoutOrderAsFarAsItGoes) {
-  Progress p;
+  GlobalState p;
   p.e.set(1);
   std::vector<uint8_t> file(kGlobalFileSize, 0);
   file[0] = 0x04;                 // E2
   file[128 + 1] = 0x01;           // CG 8
   file[384 + 255] = 0x80;         // scene 2047
   file[640 + 10000] = 0x02;       // read mark 80001
-  mergeGlobalFile(file, p.view());
+  mergeGlobalFile(file, p);
   EXPECT_TRUE(p.e.get(1) && p.e.get(2));
   EXPECT_TRUE(p.cgSeen.get(8));
   EXPECT_TRUE(p.sceneSeen.get(2047));
   EXPECT_TRUE(p.readMarks.get(80001));
-  EXPECT_EQ(writeGlobalFile(p.view()), [&] { file[0] |= 0x02; return file; }());
+  EXPECT_EQ(writeGlobalFile(p), [&] { file[0] |= 0x02; return file; }());
 
-  Progress shortMerge;
+  GlobalState shortMerge;
   std::vector<uint8_t> shortFile(file.begin(), file.begin() + 200);  // E and part of the CG flags
-  mergeGlobalFile(shortFile, shortMerge.view());
+  mergeGlobalFile(shortFile, shortMerge);
   EXPECT_TRUE(shortMerge.e.get(2) && shortMerge.cgSeen.get(8));
   EXPECT_FALSE(shortMerge.sceneSeen.get(2047));
 }
 
 TEST(GlobalData, AnUpdateCreatesMergesAndRewritesEveryFile) {
   GlobalFiles g;
-  g.progress.e.set(999);
+  g.global.e.set(999);
   g.values[3] = -42;
-  g.recollection.records[1][0] = 17;
-  g.recollection.names[1] = "rec";
+  g.global.recollection.records[1][0] = 17;
+  g.global.recollection.names[1] = "rec";
   EXPECT_TRUE(saveGlobalData(g.data()).empty());  // save0.dat was missing: created from memory
   EXPECT_EQ(g.file("save0.dat").size(), 10880u);
   EXPECT_EQ(g.settings.readInt(kMainSection, "GV03", 0), -42);
@@ -75,14 +67,14 @@ TEST(GlobalData, AnUpdateCreatesMergesAndRewritesEveryFile) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(kaiso.data()) + 2064), "rec");
 
   // A bit the file holds comes back into memory even after memory lost it; deleting the file loses nothing.
-  g.progress.e.clear(999);
-  g.progress.readMarks.set(5);
+  g.global.e.clear(999);
+  g.global.readMarks.set(5);
   EXPECT_TRUE(saveGlobalData(g.data()).empty());
-  EXPECT_TRUE(g.progress.e.get(999));
+  EXPECT_TRUE(g.global.e.get(999));
   fs::remove(g.root / "save0.dat");
   EXPECT_TRUE(saveGlobalData(g.data()).empty());
-  Progress fresh;
-  mergeGlobalFile(g.file("save0.dat"), fresh.view());
+  GlobalState fresh;
+  mergeGlobalFile(g.file("save0.dat"), fresh);
   EXPECT_TRUE(fresh.e.get(999) && fresh.readMarks.get(5));
 }
 
@@ -104,7 +96,7 @@ TEST(GlobalData, ALongerFileIsReadTo10880Bytes) {
   std::vector<uint8_t> file(kGlobalFileSize + 100, 0xFF);
   ASSERT_TRUE(writeFileAtomic(g.root / "save0.dat", file));
   EXPECT_TRUE(saveGlobalData(g.data()).empty());
-  EXPECT_TRUE(g.progress.readMarks.get(81919));
+  EXPECT_TRUE(g.global.readMarks.get(81919));
   EXPECT_EQ(g.file("save0.dat").size(), 10880u);
 }
 
@@ -161,15 +153,15 @@ TEST(Recollection, TheFileIsUsedOnlyWhenEveryRuleHolds) {
 TEST(Recollection, StartUpReadsAGoodFileAndLeavesABadOneAlone) {
   GlobalFiles g;
   EXPECT_FALSE(readRecollectionRecords({g.root}));
-  g.recollection.records[2][0] = 33;
-  g.recollection.names[2] = "kept";
-  ASSERT_TRUE(writeFileAtomic(g.root / "kaiso.dat", writeRecollectionFile(g.recollection)));
+  g.global.recollection.records[2][0] = 33;
+  g.global.recollection.names[2] = "kept";
+  ASSERT_TRUE(writeFileAtomic(g.root / "kaiso.dat", writeRecollectionFile(g.global.recollection)));
   const auto read = readRecollectionRecords({g.root});
   ASSERT_TRUE(read);
   EXPECT_EQ(read->records[2][0], 33);
   EXPECT_EQ(read->names[2], "kept");
 
-  std::vector<uint8_t> bad = writeRecollectionFile(g.recollection);
+  std::vector<uint8_t> bad = writeRecollectionFile(g.global.recollection);
   bad[0] = 0xFF;
   bad[3] = 0x7F;
   ASSERT_TRUE(writeFileAtomic(g.root / "kaiso.dat", bad));

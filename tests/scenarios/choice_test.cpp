@@ -53,7 +53,7 @@ class Choices : public ::testing::Test {
     game->runUntil(ms);
     return *game;
   }
-  const text::ChoiceState& choice() const { return game->engine.game.choice; }
+  const text::ChoiceState& choice() const { return game->engine.play.choice; }
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
     for (int i = 1; i <= choice().count; ++i) out.push_back(text::sjisToUtf8(choice().entry(i).text));

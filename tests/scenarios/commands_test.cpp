@@ -23,6 +23,7 @@ class Commands : public ::testing::Test {
   }
   std::string page() const { return fixtures::pageText(game->engine); }
   script::VariableTable& vars() { return game->engine.game.vars; }
+  persist::GlobalState& global() { return game->engine.global; }
 
   fixtures::ScratchDir dir;
   std::unique_ptr<HeadlessGame> game;
@@ -84,9 +85,9 @@ TEST_F(Commands, CallRefusedWhenTheStackIsFull) {
 
 TEST_F(Commands, MarkTwiceAndModeTwice) {
   run("*mark 5\n*mark 5\n*mark 80001\n*mode 1\n*mode 1\n");
-  EXPECT_TRUE(game->engine.game.textAlreadyRead);
-  EXPECT_TRUE(vars().readMarks.get(5));
-  EXPECT_FALSE(vars().readMarks.get(80001));
+  EXPECT_TRUE(game->engine.play.textAlreadyRead);
+  EXPECT_TRUE(global().readMarks.get(5));
+  EXPECT_FALSE(global().readMarks.get(80001));
   EXPECT_EQ(vars().s(150), 1);
   run("*mode 1\n*mode 0\n");
   EXPECT_EQ(vars().s(150), 0);
@@ -98,7 +99,7 @@ TEST_F(Commands, StringSlotsTitleAndNameFlag) {
   EXPECT_EQ(text::sjisToUtf8(vars().strings[0]), "鈴木");
   EXPECT_EQ(vars().s(6), 1);
   EXPECT_EQ(vars().strings[9], std::string(31, 'x'));
-  EXPECT_EQ(game->engine.game.titleText.size(), 63u);
+  EXPECT_EQ(game->engine.play.titleText.size(), 63u);
   EXPECT_EQ(game->settings.readString(persist::kMainSection, "playername", ""), "鈴木");
   run("*string 0,高瀬\n");
   EXPECT_EQ(vars().s(6), 0);
@@ -114,7 +115,7 @@ TEST_F(Commands, GameinitRecAndGameclr) {
   EXPECT_EQ(vars().s(151), 1);
   EXPECT_EQ(game->engine.game.recordStartScript, "main");
   EXPECT_EQ(vars().s(100), 2);
-  EXPECT_TRUE(vars().e.get(999));
+  EXPECT_TRUE(global().e.get(999));
   EXPECT_EQ(game->settings.readInt(persist::kClearCountSection, "Clear", 0), 2);
 }
 

@@ -99,7 +99,7 @@ TEST_F(debug_tools, TheVariableEditorEditsTheRunningGameAndWritesTheEFlags) {
   run.runUntil(1000);
   EXPECT_EQ(run.engine.game.vars.v(1), 77);
   EXPECT_EQ(run.engine.game.vars.v(2), 0);  // the click on the grid's edge did nothing
-  EXPECT_TRUE(run.engine.game.vars.e.get(10));
+  EXPECT_TRUE(run.engine.global.e.get(10));
   EXPECT_FALSE(run.engine.shell.modalOpen);  // the game goes on beside it
   std::ifstream file(game.path() / "MOST0.dat", std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};

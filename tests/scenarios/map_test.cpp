@@ -326,7 +326,7 @@ TEST_F(tree_game, HiddenEntriesTakeNoSlotAndTheEntriesBelowMoveUp) {
   HeadlessGame run(dir.path(), "300 move 80 35\n");
   run.runUntil(200);
   const extras::TreeState& tree = run.engine.treeMenu.state;
-  EXPECT_EQ(run.engine.game.choice.kind, text::kChoiceTree);
+  EXPECT_EQ(run.engine.play.choice.kind, text::kChoiceTree);
   EXPECT_EQ(slotsOf(tree, 0), (std::vector<int>{0, 5, 6}));
   run.runUntil(400);
   EXPECT_EQ(slotsOf(tree, 1), (std::vector<int>{1, 2}));  // A3's bit is clear
@@ -363,7 +363,7 @@ TEST_F(tree_game, ALeafIsCalledAndTheScriptGoesOnAfterTheTree) {
   EXPECT_EQ(fixtures::pageText(run.engine), "in the leaf\n");
   EXPECT_EQ(run.engine.game.script.callDepth, 1);
   EXPECT_FALSE(run.engine.treeMenu.state.open);
-  EXPECT_EQ(run.engine.game.choice.kind, 0);
+  EXPECT_EQ(run.engine.play.choice.kind, 0);
   run.runUntil(2500);
   EXPECT_EQ(fixtures::pageText(run.engine), "after the tree\n");
 }
@@ -377,7 +377,7 @@ TEST_F(tree_game, ATreeWithNothingVisibleWaitsAndAMissingTreeDoesNothing) {
     write("*gra A01\n*seltree " + std::to_string(c.tree) + "\nafter\n\\\n");
     HeadlessGame run(dir.path());
     run.runUntil(1000);
-    EXPECT_EQ(run.engine.game.choice.kind, c.waits ? text::kChoiceTree : 0) << c.tree;
+    EXPECT_EQ(run.engine.play.choice.kind, c.waits ? text::kChoiceTree : 0) << c.tree;
     EXPECT_EQ(fixtures::pageText(run.engine), c.waits ? "" : "after\n") << c.tree;
     if (c.waits) EXPECT_EQ(slotsOf(run.engine.treeMenu.state, 0), std::vector<int>{});
   }
@@ -390,7 +390,7 @@ TEST_F(tree_game, ALoadCancelsTheTree) {
   ASSERT_TRUE(run.engine.treeMenu.state.open);
   run.engine.loadGame(99);
   EXPECT_FALSE(run.engine.treeMenu.state.open);
-  EXPECT_EQ(run.engine.game.choice.kind, 0);
+  EXPECT_EQ(run.engine.play.choice.kind, 0);
   EXPECT_EQ(fixtures::pageText(run.engine), "first\n");
 }
 

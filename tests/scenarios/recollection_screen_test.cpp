@@ -72,7 +72,7 @@ TEST(recollection_replay, SeenScenesAreListedUnderTheirHeader) {
   EXPECT_EQ(s.visible[3], 2);  // a1, after the header's row
   EXPECT_EQ(s.visible[4], 3);  // a2
   EXPECT_EQ(s.visible[5], 0);  // a3 was never loaded
-  EXPECT_TRUE(o.game->engine.game.vars.sceneSeen.get(1));
+  EXPECT_TRUE(o.game->engine.global.sceneSeen.get(1));
 }
 
 TEST(recollection_replay, AReplayComesBackToTheScreenWithTheScriptAsKaisouLeftIt) {
@@ -85,7 +85,7 @@ TEST(recollection_replay, AReplayComesBackToTheScreenWithTheScriptAsKaisouLeftIt
     if (how == Start::Record) {
       click(e, kFirstSceneX, kFirstSceneY);
       pressButton(e, 5);
-      EXPECT_EQ(e.persistence.recollection.records[0][0], 2);
+      EXPECT_EQ(e.global.recollection.records[0][0], 2);
       pressButton(e, 2);
     } else {
       click(e, kFirstSceneX, kFirstSceneY, how == Start::Menu ? MouseButton::Right : MouseButton::Left);
@@ -162,11 +162,11 @@ TEST(recollection_replay, RecordsAndNamesOutliveTheRun) {
     e.onDialogInput({"recordName", "name", "あいうえおかきくけこさしすせそたちつてと"});
     e.onDialogInput({"recordName", "ok", ""});
     game.runUntil(2100);
-    EXPECT_EQ(e.persistence.recollection.names[0].size(), 36u);
+    EXPECT_EQ(e.global.recollection.names[0].size(), 36u);
     e.endRun();
   }
   HeadlessGame again(dir.path());
-  const persist::RecollectionRecords& r = again.engine.persistence.recollection;
+  const persist::RecollectionRecords& r = again.engine.global.recollection;
   EXPECT_EQ(r.records[0][0], 2);
   EXPECT_EQ(r.records[0][1], 2);
   EXPECT_EQ(r.records[0][2], 0);

@@ -45,7 +45,7 @@ std::string gameState(const shell::Engine& e) {
   out += e.game.script.loadedScriptName + "|" + std::to_string(e.game.script.readPos) + "|" +
          std::to_string(e.game.script.callDepth) + "|";
   out += fixtures::pageText(e) + fixtures::loggedText(e);
-  out += e.game.scene.backgroundName + "|" + e.game.scene.charName + "|" + e.game.titleText;
+  out += e.game.scene.backgroundName + "|" + e.game.scene.charName + "|" + e.play.titleText;
   return out;
 }
 
@@ -80,7 +80,7 @@ TEST_F(Saves, QuickSaveThenQuickLoadRestoresTheGameAsItWas) {
   EXPECT_EQ(gameState(run.engine), atSave);
   EXPECT_EQ(run.engine.persistence.notices, (std::vector<std::string>{"已保存完毕", "正在读取存档"}));
   EXPECT_TRUE(run.engine.persistence.persistErrors.empty());
-  EXPECT_TRUE(run.engine.game.vars.readMarks.get(4));  // merged back from the global file after the load
+  EXPECT_TRUE(run.engine.global.readMarks.get(4));  // merged back from the global file after the load
   run.runUntil(7600);
   EXPECT_EQ(fixtures::pageText(run.engine), "page 3\n");  // the game goes on from the saved line
 }
@@ -172,7 +172,7 @@ TEST_F(Saves, AWaitingChoiceOrTheMapResumesAtItsLine) {
     run.runUntil(100);
     run.engine.loadScript(c.script, script::LoadMode::Run);
     run.runUntil(1500);
-    ASSERT_EQ(run.engine.game.choice.kind, text::kChoiceList);
+    ASSERT_EQ(run.engine.play.choice.kind, text::kChoiceList);
     const int32_t lineStart = run.engine.game.script.lineStart;
     const int32_t backto = run.engine.game.vars.s(10);
     if (c.map) run.engine.shell.screenMode = shell::kScreenMap;
@@ -219,9 +219,9 @@ TEST_F(Saves, GlobalProgressOutlivesTheRun) {
   }
   HeadlessGame second(game.path());
   second.runUntil(100);
-  EXPECT_TRUE(second.engine.game.vars.e.get(999));
-  EXPECT_TRUE(second.engine.game.vars.readMarks.get(1));
-  EXPECT_TRUE(second.engine.game.vars.readMarks.get(2));
+  EXPECT_TRUE(second.engine.global.e.get(999));
+  EXPECT_TRUE(second.engine.global.readMarks.get(1));
+  EXPECT_TRUE(second.engine.global.readMarks.get(2));
   EXPECT_FALSE(fs::exists(game.path() / "save"));  // no save was made: no save folder
 }
 

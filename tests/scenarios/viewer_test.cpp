@@ -52,7 +52,7 @@ class viewer : public ::testing::Test {
   shell::Engine& engine() { return game->engine; }
   extras::ViewerState& state() { return engine().viewerScreen.state; }
   void seeCgs(std::initializer_list<const char*> names) {
-    for (const char* n : names) engine().game.vars.cgSeen.set(text::cgListIndex(engine().viewerScreen.cgList, n));
+    for (const char* n : names) engine().global.cgSeen.set(text::cgListIndex(engine().viewerScreen.cgList, n));
   }
   void click(int x, int y, MouseButton button = MouseButton::Left) {
     engine().onMouseMove(x, y);
@@ -93,7 +93,7 @@ TEST_F(viewer, CgListAndItemStatesFollowTheSeenFlags) {
 
 TEST_F(viewer, CgfullMarksTheListedNamesOnly) {
   start("*cgfull\n\\\n");
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(engine().game.vars.cgSeen.get(i), i < 7) << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(engine().global.cgSeen.get(i), i < 7) << i;
 }
 
 TEST_F(viewer, LockedItemNeitherLightsNorClicksAndAPartlySeenOneCyclesItsSeenCgs) {
@@ -182,7 +182,7 @@ TEST_F(viewer, ExitOfTheGalleryAndOfTheMusicPlayer) {
 
 TEST_F(viewer, ReplayItemPlaysItsSceneAndComesBackToThePage) {
   start();
-  engine().game.vars.e.set(5);
+  engine().global.e.set(5);
   engine().viewerScreen.open("VIEW_2");
   EXPECT_EQ(state().sets[0].states[1], extras::kItemFullySeen);
   EXPECT_EQ(state().sets[0].states[2], extras::kItemLocked);

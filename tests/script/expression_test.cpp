@@ -11,6 +11,11 @@
 namespace tavrin::script {
 namespace {
 
+// The banks an expression reaches: the game's variables and the global E flags.
+struct Tables : VariableTable {
+  persist::GlobalFlags e;
+};
+
 class ExpressionTest : public ::testing::Test {
  protected:
   ExpressionTest() {
@@ -25,10 +30,10 @@ class ExpressionTest : public ::testing::Test {
     vars.t.set(5);
   }
 
-  VariableTable vars;
+  Tables vars;
   Random random;
   std::vector<int> systemAssigned;
-  ExpressionContext context{vars, random, [this](int index) { systemAssigned.push_back(index); }};
+  ExpressionContext context{vars, vars.e, random, [this](int index) { systemAssigned.push_back(index); }};
 };
 
 struct ValueCase {
@@ -92,10 +97,10 @@ TEST_F(ExpressionTest, RandomOperandTakesTheGeneratorModuloN) {
                context);
 }
 
-using Change = std::function<void(VariableTable&)>;
+using Change = std::function<void(Tables&)>;
 
 // Every integer cell and flag bank, so a stray write anywhere shows.
-void expectSameTable(const VariableTable& actual, const VariableTable& expected, std::string_view text) {
+void expectSameTable(const Tables& actual, const Tables& expected, std::string_view text) {
   EXPECT_EQ(actual.cells, expected.cells) << text;
   EXPECT_EQ(actual.e.bytes, expected.e.bytes) << text;
   EXPECT_EQ(actual.f.bytes, expected.f.bytes) << text;
@@ -104,25 +109,25 @@ void expectSameTable(const VariableTable& actual, const VariableTable& expected,
 
 TEST_F(ExpressionTest, AssignmentListsStoreEachTargetAndSkipRejectedOnes) {
   const std::vector<std::pair<std::string_view, Change>> cases{
-      {"V001=V001+1;F010=1;T0005=0", [](VariableTable& t) { t.v(1) = 5; t.f.set(10); t.t.clear(5); }},
-      {"v001 = 7", [](VariableTable& t) { t.v(1) = 7; }},
-      {"V002\t=\x81\x40 8;  p003=r1*0+2", [](VariableTable& t) { t.v(2) = 8; t.p(3) = 2; }},
-      {"G3=V001*2;E006=1;E005=0", [](VariableTable& t) { t.g(3) = 8; t.e.set(6); t.e.clear(5); }},
-      {"T0000=1;F011=1", [](VariableTable& t) { t.t.set(0); t.f.set(11); }},
-      {"F010=2;F011=2;E005=-1;T0000=3", [](VariableTable&) {}},
-      {"X001=1;V003=9", [](VariableTable& t) { t.v(3) = 9; }},
-      {"VAB=1;V0A1=5;G=2;T12=1;V004=6", [](VariableTable& t) { t.v(4) = 6; }},
-      {"V001=1 x;V005=2", [](VariableTable& t) { t.v(1) = 0; t.v(5) = 2; }},
-      {";;V001=3;", [](VariableTable& t) { t.v(1) = 3; }},
-      {std::string_view("V001=3\0;V002=9", 14), [](VariableTable& t) { t.v(1) = 3; }},
+      {"V001=V001+1;F010=1;T0005=0", [](Tables& t) { t.v(1) = 5; t.f.set(10); t.t.clear(5); }},
+      {"v001 = 7", [](Tables& t) { t.v(1) = 7; }},
+      {"V002\t=\x81\x40 8;  p003=r1*0+2", [](Tables& t) { t.v(2) = 8; t.p(3) = 2; }},
+      {"G3=V001*2;E006=1;E005=0", [](Tables& t) { t.g(3) = 8; t.e.set(6); t.e.clear(5); }},
+      {"T0000=1;F011=1", [](Tables& t) { t.t.set(0); t.f.set(11); }},
+      {"F010=2;F011=2;E005=-1;T0000=3", [](Tables&) {}},
+      {"X001=1;V003=9", [](Tables& t) { t.v(3) = 9; }},
+      {"VAB=1;V0A1=5;G=2;T12=1;V004=6", [](Tables& t) { t.v(4) = 6; }},
+      {"V001=1 x;V005=2", [](Tables& t) { t.v(1) = 0; t.v(5) = 2; }},
+      {";;V001=3;", [](Tables& t) { t.v(1) = 3; }},
+      {std::string_view("V001=3\0;V002=9", 14), [](Tables& t) { t.v(1) = 3; }},
       // The byte after the index is taken for "=" unread, and a missing value is 0.
-      {"V001+5", [](VariableTable& t) { t.v(1) = 5; }},
-      {"V001", [](VariableTable& t) { t.v(1) = 0; }},
+      {"V001+5", [](Tables& t) { t.v(1) = 5; }},
+      {"V001", [](Tables& t) { t.v(1) = 0; }},
   };
-  const VariableTable initial = vars;
+  const Tables initial = vars;
   for (const auto& [text, change] : cases) {
     vars = initial;
-    VariableTable expected = initial;
+    Tables expected = initial;
     change(expected);
     assign(text, context);
     expectSameTable(vars, expected, text);
@@ -135,7 +140,7 @@ TEST_F(ExpressionTest, AssigningSystemVariablesCallsTheHook) {
   EXPECT_EQ(vars.s(26), 3);
   EXPECT_EQ(systemAssigned, (std::vector<int>{0, 26}));
 
-  const ExpressionContext withoutHook{vars, random, {}};
+  const ExpressionContext withoutHook{vars, vars.e, random, {}};
   assign("S000=2", withoutHook);
   EXPECT_EQ(vars.s(0), 2);
 }

@@ -9,14 +9,14 @@ namespace {
 
 TEST(VariablesTest, BitNLivesInByteNOver8LeastSignificantFirst) {
   VariableTable vars;
-  vars.e.set(9);
+  vars.f.set(9);
   vars.t.set(9999);
-  EXPECT_EQ(vars.e.bytes[1], 0x02);
+  EXPECT_EQ(vars.f.bytes[1], 0x02);
   EXPECT_EQ(vars.t.bytes[1249], 0x80);
-  EXPECT_TRUE(vars.e.get(9));
-  vars.e.clear(9);
-  EXPECT_FALSE(vars.e.get(9));
-  EXPECT_EQ(vars.e.bytes[1], 0x00);
+  EXPECT_TRUE(vars.f.get(9));
+  vars.f.clear(9);
+  EXPECT_FALSE(vars.f.get(9));
+  EXPECT_EQ(vars.f.bytes[1], 0x00);
 }
 
 TEST(VariablesTest, IndicesBelowZeroOrPastTheSizeAreIgnored) {

@@ -199,17 +199,17 @@ TEST(window_effects, FlashAndShakeRestoreWhatTheyChange) {
 }
 
 TEST(window_effects, CompletionCountsTheSevenRanges) {
-  script::VariableTable vars;
-  EXPECT_EQ(completionPercent(vars), 0);
-  for (int i = 1; i <= 38; ++i) vars.e.set(i);
-  vars.e.set(39);   // outside every range
-  vars.e.set(607);
-  EXPECT_EQ(completionPercent(vars), 39 * 100 / 228);
+  persist::GlobalState global;
+  EXPECT_EQ(completionPercent(global.e), 0);
+  for (int i = 1; i <= 38; ++i) global.e.set(i);
+  global.e.set(39);   // outside every range
+  global.e.set(607);
+  EXPECT_EQ(completionPercent(global.e), 39 * 100 / 228);
   Rig rig;
   fixtures::FakeFontService fonts;
   EffectText effectText{fonts, false};
   WindowEffectContext context = rig.context();
-  showCompletion(context, effectText, completionPercent(vars));
+  showCompletion(context, effectText, completionPercent(global.e));
   ASSERT_EQ(fonts.textCalls.size(), 1u);
   EXPECT_EQ(fonts.textCalls[0].text, "17");
   EXPECT_EQ(fonts.textCalls[0].x + fonts.textWidth(fonts.textCalls[0].font, "17", CodePage::ShiftJis,

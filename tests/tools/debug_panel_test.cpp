@@ -29,13 +29,14 @@ class debug_panel : public ::testing::Test {
   persist::SettingsStore store;
   RecordingActions actions;
   script::VariableTable vars;
+  persist::GlobalFlags eventFlags;
 };
 
 TEST_F(debug_panel, AWatchedNameShowsItsFlagOrVariable) {
   vars.v(12) = -40;
   vars.s(999) = 7;
   vars.f.set(5);
-  vars.e.set(100);
+  eventFlags.set(100);
   const struct {
     const char* name;
     const char* value;
@@ -45,7 +46,7 @@ TEST_F(debug_panel, AWatchedNameShowsItsFlagOrVariable) {
       {"P001", ""},    {"G1", ""},      {"V", ""},     {"VABC", ""},  {"V1X", ""},   {"V-01", ""},
       {"", ""},        {"v012", ""},    // names are stored in upper case
   };
-  for (const auto& c : cases) EXPECT_EQ(watchValue(c.name, vars), c.value) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(watchValue(c.name, vars, eventFlags), c.value) << c.name;
 }
 
 TEST_F(debug_panel, AddAndDelKeepTheListInTheSettings) {
@@ -74,16 +75,16 @@ TEST_F(debug_panel, TheWatcherRefreshesEverySixteenthTimerTickWhileEnabled) {
   p.input("watch-add", "F002");
   vars.v(1) = 3;
   vars.f.set(2);
-  EXPECT_FALSE(p.timer(16, vars));  // not enabled
+  EXPECT_FALSE(p.timer(16, vars, eventFlags));  // not enabled
   EXPECT_EQ(p.watch()[0].value, "");
   p.input("watcher", "on");
-  EXPECT_FALSE(p.timer(17, vars));
-  EXPECT_TRUE(p.timer(32, vars));
+  EXPECT_FALSE(p.timer(17, vars, eventFlags));
+  EXPECT_TRUE(p.timer(32, vars, eventFlags));
   EXPECT_EQ(p.watch()[0].value, "3");
   EXPECT_EQ(p.watch()[1].value, "1");
   p.input("watcher", "off");
   vars.v(1) = 4;
-  EXPECT_FALSE(p.timer(48, vars));
+  EXPECT_FALSE(p.timer(48, vars, eventFlags));
   EXPECT_EQ(p.watch()[0].value, "3");
 }
 

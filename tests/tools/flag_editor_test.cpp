@@ -14,15 +14,16 @@ constexpr const char* kPlusHeader = "     +0    +1    +2    +3    +4    +5    +6
 class flag_editor : public ::testing::Test {
  protected:
   FlagEditor editor() {
-    return FlagEditor(vars, [this](std::span<const uint8_t> bytes) { writes.emplace_back(bytes.begin(), bytes.end()); });
+    return FlagEditor(vars, eventFlags, [this](std::span<const uint8_t> bytes) { writes.emplace_back(bytes.begin(), bytes.end()); });
   }
   script::VariableTable vars;
+  persist::GlobalFlags eventFlags;
   std::vector<std::vector<uint8_t>> writes;  // each write of the E flags, in order
 };
 
 TEST_F(flag_editor, TheGridShowsTheViewsPageAsText) {
   vars.f.set(3);
-  vars.e.set(999);
+  eventFlags.set(999);
   vars.v(805) = -12;
   vars.s(10) = 123456;
   const struct {
@@ -41,18 +42,18 @@ TEST_F(flag_editor, TheGridShowsTheViewsPageAsText) {
       {EditorView::E, 0, 0, std::string("EVR") + kPlusHeader},
   };
   for (const auto& c : cases) {
-    const std::vector<std::string> rows = editorRows({c.view, c.pageBase, -1}, vars);
+    const std::vector<std::string> rows = editorRows({c.view, c.pageBase, -1}, {vars, eventFlags});
     ASSERT_EQ(rows.size(), 21u);
     EXPECT_EQ(rows[c.row], c.text) << static_cast<int>(c.view) << " page " << c.pageBase << " row " << c.row;
   }
 }
 
 TEST_F(flag_editor, TheTViewShowsTheHeaderWithoutALabelAndNoRows) {
-  EXPECT_EQ(editorRows({EditorView::T, 0, -1}, vars), std::vector<std::string>{kPlusHeader});
+  EXPECT_EQ(editorRows({EditorView::T, 0, -1}, {vars, eventFlags}), std::vector<std::string>{kPlusHeader});
 }
 
 TEST_F(flag_editor, PageBase800ShowsEntries800To999) {
-  const std::vector<std::string> rows = editorRows({EditorView::V, 800, -1}, vars);
+  const std::vector<std::string> rows = editorRows({EditorView::V, 800, -1}, {vars, eventFlags});
   for (int r = 0; r < kEditorRows; ++r) EXPECT_EQ(rows[static_cast<size_t>(r + 1)].substr(0, 4), std::to_string(800 + 10 * r) + " ");
 }
 
@@ -78,12 +79,13 @@ TEST_F(flag_editor, AClickOutsideTheGridChangesNothing) {
     e.input("view", view);
     e.input("page", "8");
     const script::VariableTable before = vars;
+    const persist::GlobalFlags eventFlagsBefore = eventFlags;
     for (const char* click : {"512 20 left", "100 340 right", "512 340 left", "20 100 left", "100 10 middle"}) {
       EXPECT_EQ(e.input("click", click), DialogOutcome::Ignored) << view << " " << click;
     }
     EXPECT_EQ(vars.cells, before.cells) << view;
     EXPECT_EQ(vars.f.bytes, before.f.bytes) << view;
-    EXPECT_EQ(vars.e.bytes, before.e.bytes) << view;
+    EXPECT_EQ(eventFlags.bytes, eventFlagsBefore.bytes) << view;
     EXPECT_EQ(e.state().picked, -1);
   }
   EXPECT_FALSE(e.editEnabled());
@@ -113,7 +115,7 @@ TEST_F(flag_editor, ClicksToggleFlagsAndCountValues) {
   EXPECT_EQ(e.editText(), "-1");
   e.input("view", "E");
   e.input("click", "511 339 left");
-  EXPECT_TRUE(vars.e.get(399));
+  EXPECT_TRUE(eventFlags.get(399));
 }
 
 TEST_F(flag_editor, TheEditBoxStoresDecimalNumbersInTheValueViews) {
