@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 #if defined(__x86_64__) || defined(__i386__)
@@ -71,6 +72,13 @@ constexpr size_t kMaxDistance = size_t{0x3F} << 8 | 0xFF;
 
 inline void copy16(uint8_t* out, const uint8_t* src) { std::memcpy(out, src, 16); }
 
+inline uint32_t loadLe32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  return v;
+}
+
 // Copies count bytes from dist bytes back, as if one at a time (the source may overlap the bytes being
 // produced), in 16-byte chunks that may write up to 15 bytes past count. Needs dist ≤ bytes already
 // output and kSlack bytes of room after count.
@@ -104,16 +112,16 @@ inline void copyMatch(uint8_t* out, size_t dist, size_t count) {
 // Bytes in a match token: one below 0x80, two below 0xC0, else three.
 inline size_t matchTokenLength(unsigned f) { return f < 0x80 ? 1 : f < 0xC0 ? 2 : 3; }
 
-// The distance and count of the match token at p (its bytes all present; not a literal run).
+// The distance and count of the match token at p (not a literal run; three bytes readable at p).
+// Reads three bytes whatever the token's length; the three forms are worked out side by side and one
+// is chosen, which compiles to selects rather than branches.
 inline void readMatch(const uint8_t* p, size_t& dist, size_t& count) {
-  const unsigned f = p[0];
-  if (f < 0x80) {
-    dist = (f >> 2) + 1, count = (f & 3) + 2;
-  } else if (f < 0xC0) {
-    dist = ((f & 0x3F) << 4 | p[1] >> 4) + 1, count = (p[1] & 0x0F) + 3;
-  } else {
-    dist = ((f & 0x3F) << 8 | p[1]) + 1, count = kLongCounts[p[2]];
-  }
+  const unsigned f = p[0], b = p[1];
+  const size_t shortDist = (f >> 2) + 1, shortCount = (f & 3) + 2;
+  const size_t mediumDist = ((f & 0x3F) << 4 | b >> 4) + 1, mediumCount = (b & 0x0F) + 3;
+  const size_t longDist = ((f & 0x3F) << 8 | b) + 1, longCount = kLongCounts[p[2]];
+  dist = f < 0x80 ? shortDist : f < 0xC0 ? mediumDist : longDist;
+  count = f < 0x80 ? shortCount : f < 0xC0 ? mediumCount : longCount;
 }
 
 inline bool isLiteralRun(unsigned f) { return f < 0x80 && (f & 3) == 3; }
@@ -211,13 +219,16 @@ bool unpackToken(LzCursor& c, std::string* error) {
     c.in += 1 + run, c.out += run;
     return true;
   }
-  if (matchTokenLength(f) > inLeft) return fail(error, "compressed data ends early");
+  const size_t length = matchTokenLength(f);
+  if (length > inLeft) return fail(error, "compressed data ends early");
+  uint8_t token[3] = {};  // the token may end the input
+  std::memcpy(token, c.in, length);
   size_t dist = 0, count = 0;
-  readMatch(c.in, dist, count);
+  readMatch(token, dist, count);
   if (dist > static_cast<size_t>(c.out - c.start)) return fail(error, "a match reaches before the start");
   if (count > outLeft) return fail(error, "a match passes the stage length");
   copyMatch(c.out, dist, count);
-  c.in += matchTokenLength(f), c.out += count;
+  c.in += length, c.out += count;
   return true;
 }
 
@@ -229,6 +240,10 @@ constexpr ptrdiff_t kMaxGroupOutput = 8 * 4096;
 // Whole groups of a control byte and its eight tokens while both ends are further than a group can
 // reach: the ends are checked once per control byte, and a match's distance only while the output is
 // shorter than the farthest match. Stops at a control byte.
+//
+// A match's form is told apart without a branch, and it is copied as two 16-byte chunks whatever its
+// count: only literal runs, matches from fewer than 16 bytes back and copies longer than 32 bytes leave
+// the straight path.
 bool unpackLzGroups(LzCursor& c, std::string* error) {
   const uint8_t* in = c.in;
   uint8_t* out = c.out;
@@ -236,33 +251,49 @@ bool unpackLzGroups(LzCursor& c, std::string* error) {
     const bool nearStart = static_cast<size_t>(out - c.start) < kMaxDistance;
     unsigned control = *in++;
     for (unsigned bitsLeft = 8; bitsLeft > 0;) {
-      if (control & 0x80) {
-        const unsigned f = *in;
-        --bitsLeft;
-        control <<= 1;
-        if (isLiteralRun(f)) {
-          const size_t run = (f >> 2) + 9;
-          std::memcpy(out, in + 1, 48);  // 40 at most; the output has room past its end
-          in += 1 + run, out += run;
-          continue;
-        }
-        size_t dist = 0, count = 0;
-        readMatch(in, dist, count);
-        if (nearStart && dist > static_cast<size_t>(out - c.start)) {
+      if (!(control & 0x80)) {
+        // Literal bytes: as many as the control byte's next clear bits say, copied together.
+        const unsigned zeros = (control & 0xFF) ? static_cast<unsigned>(__builtin_clz(control & 0xFF)) - 24 : 8;
+        const unsigned n = std::min(zeros, bitsLeft);
+        std::memcpy(out, in, 8);
+        in += n, out += n;
+        bitsLeft -= n;
+        control <<= n;
+        continue;
+      }
+      --bitsLeft;
+      control <<= 1;
+      const uint32_t w = loadLe32(in);
+      // The token's form (1 f < 0x80, 2 f < 0xC0, 3 the rest) and length, worked out with arithmetic:
+      // the next token's place waits on them.
+      const unsigned top = (w & 0xFF) >> 6;
+      const unsigned form = top | (top == 0);
+      const size_t length = 1 + (form >> 1) + (form >> 1 & form);
+      if (form == 1 && (w & 3) == 3) {  // a literal run
+        const size_t run = ((w & 0xFF) >> 2) + 9;
+        std::memcpy(out, in + 1, 48);  // 40 at most; the output has room past its end
+        in += 1 + run, out += run;
+        continue;
+      }
+      // Every form's distance and count side by side, one taken by the form.
+      const size_t dists[4] = {0, (w >> 2 & 0x1F) + 1, ((w & 0x3F) << 4 | (w >> 12 & 0x0F)) + 1,
+                               ((w & 0x3F) << 8 | (w >> 8 & 0xFF)) + 1};
+      const size_t counts[4] = {0, (w & 3) + 2, (w >> 8 & 0x0F) + 3, kLongCounts[w >> 16 & 0xFF]};
+      const size_t dist = dists[form], count = counts[form];
+      if (dist < 16 || nearStart) {
+        if (dist > static_cast<size_t>(out - c.start)) {
           c.in = in, c.out = out;
           return fail(error, "a match reaches before the start");
         }
         copyMatch(out, dist, count);
-        in += matchTokenLength(f), out += count;
-        continue;
+      } else {
+        // Two chunks whatever the count: most matches are 18 bytes or fewer.
+        const uint8_t* src = out - dist;
+        copy16(out, src);
+        copy16(out + 16, src + 16);
+        for (size_t i = 32; i < count; i += 16) copy16(out + i, src + i);
       }
-      // Literal bytes: as many as the control byte's next clear bits say, copied together.
-      const unsigned zeros = (control & 0xFF) ? static_cast<unsigned>(__builtin_clz(control & 0xFF)) - 24 : 8;
-      const unsigned n = std::min(zeros, bitsLeft);
-      std::memcpy(out, in, 8);
-      in += n, out += n;
-      bitsLeft -= n;
-      control <<= n;
+      in += length, out += count;
     }
     c.in = in, c.out = out;
     settleDelta(c);
