@@ -141,7 +141,7 @@ size_t undoDeltaScalar(uint8_t* bytes, size_t length, size_t i) {
 
 #if defined(__x86_64__) || defined(__i386__)
 // Five pixels at a time over bytes[from, to), from a whole number of pixels: a prefix sum within the
-// vector (lanes 3, 6 and 12 apart), plus the sums so far spread over every pixel by one shuffle. Each
+// vector (lanes 3, 6 and 12 apart), plus the sums so far, kept spread over every pixel. Each
 // step's input is loaded before the previous step's store, which overlaps it by a byte; the last step
 // keeps its sixteenth byte, so nothing at or past `to` is read or written. Returns where it stopped:
 // `from` plus a multiple of 15, the rest left for the next call or the scalar loop.
@@ -149,11 +149,10 @@ __attribute__((target("ssse3"))) size_t undoDeltaSsse3(uint8_t* bytes, size_t fr
   if (to < from + 16) return from;
   const __m128i lastLane = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
   const __m128i spreadLast = _mm_setr_epi8(12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12);
-  auto sums = [](__m128i in, __m128i carry) {
+  auto sums = [](__m128i in) {
     __m128i x = _mm_add_epi8(in, _mm_slli_si128(in, 3));
     x = _mm_add_epi8(x, _mm_slli_si128(x, 6));
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 12));
-    return _mm_add_epi8(x, carry);
+    return _mm_add_epi8(x, _mm_slli_si128(x, 12));
   };
   __m128i carry = _mm_setzero_si128();
   if (from > 0) {
@@ -165,12 +164,14 @@ __attribute__((target("ssse3"))) size_t undoDeltaSsse3(uint8_t* bytes, size_t fr
   size_t i = from;
   for (; i + 31 <= to; i += 15) {
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 15));
-    const __m128i x = sums(in, carry);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), x);
-    carry = _mm_shuffle_epi8(x, spreadLast);
+    const __m128i local = sums(in);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), _mm_add_epi8(local, carry));
+    // The step's own sums are spread and added to the carry apart from the store, so that one step
+    // waits on the one before only for that add.
+    carry = _mm_add_epi8(carry, _mm_shuffle_epi8(local, spreadLast));
     in = next;
   }
-  const __m128i x = sums(in, carry);
+  const __m128i x = _mm_add_epi8(sums(in), carry);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i),
                    _mm_or_si128(_mm_andnot_si128(lastLane, x), _mm_and_si128(lastLane, in)));
   return i + 15;
