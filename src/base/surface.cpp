@@ -6,11 +6,16 @@
 namespace tavrin::base {
 
 void Surface::fill(uint8_t blue, uint8_t green, uint8_t red) {
-  for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
-    pixels[i] = blue;
-    pixels[i + 1] = green;
-    pixels[i + 2] = red;
+  const size_t size = pixels.size() - pixels.size() % 3;
+  if (size == 0) return;
+  uint8_t* p = pixels.data();
+  if (blue == green && green == red) {
+    std::memset(p, blue, size);
+    return;
   }
+  // One pixel, then what is filled so far copied after itself, doubling each time.
+  p[0] = blue, p[1] = green, p[2] = red;
+  for (size_t done = 3; done < size; done *= 2) std::memcpy(p + done, p, std::min(done, size - done));
 }
 
 void Surface::resize(int w, int h) {

@@ -2,6 +2,8 @@
 #include "base/byte_order.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 #if defined(__x86_64__) || defined(__i386__)
@@ -18,8 +20,6 @@ using resources::readLe32;
 // Fast copies write whole 16-byte chunks and may run up to 15 bytes past the end of what they produce;
 // every stage buffer keeps this much room beyond its length.
 constexpr size_t kSlack = 32;
-// Matches from at least this far back are copied straight from the output.
-constexpr size_t kFarDistance = 64;
 // Most output one input byte can yield: an LZ long match is 3 bytes and a control bit for 4096 bytes;
 // a run of 8192 four-byte units is 6 bytes. Headers that promise more are damaged. The run-length stage
 // never needs more than two bytes per output byte (a one-byte literal), so a longer LZ stage is damaged too.
@@ -60,23 +60,44 @@ std::optional<PackedLayout> checkPackedLayout(std::span<const uint8_t> data, std
 
 namespace {
 
+// The count of a long match by its third byte.
+constexpr std::array<uint16_t, 256> kLongCounts = [] {
+  std::array<uint16_t, 256> counts{};
+  for (unsigned c = 0; c < 256; ++c) counts[c] = static_cast<uint16_t>(c + 3);
+  counts[0xFD] = 256, counts[0xFE] = 1024, counts[0xFF] = 4096;
+  return counts;
+}();
+// The farthest a match reaches back: bytes further behind the output are final.
+constexpr size_t kMaxDistance = size_t{0x3F} << 8 | 0xFF;
+
+inline void copy16(uint8_t* out, const uint8_t* src) { std::memcpy(out, src, 16); }
+
+inline uint32_t loadLe32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  return v;
+}
+
 // Copies count bytes from dist bytes back, as if one at a time (the source may overlap the bytes being
 // produced), in 16-byte chunks that may write up to 15 bytes past count. Needs dist ≤ bytes already
 // output and kSlack bytes of room after count.
 inline void copyMatch(uint8_t* out, size_t dist, size_t count) {
   const uint8_t* src = out - dist;
-  if (count <= 16 && dist < 16) {
-    for (size_t i = 0; i < count; ++i) out[i] = src[i];
+  if (dist >= 16) {
+    // Each chunk's source lies wholly before it, in bytes already final.
+    copy16(out, src);
+    for (size_t i = 16; i < count; i += 16) copy16(out + i, src + i);
     return;
   }
-  if (dist >= kFarDistance || count <= 16) {
-    for (size_t i = 0; i < count; i += 16) std::memcpy(out + i, src + i, 16);
+  if (count <= 16) {
+    for (size_t i = 0; i < count; ++i) out[i] = src[i];
     return;
   }
   // Near sources would be read back while the chunks just written are still on their way to memory,
   // which stalls every chunk. Instead the repeating pattern is laid out once, period p (the smallest
   // multiple of dist of at least 16 bytes) plus 16 bytes, and each chunk is taken from its phase in it.
-  uint8_t pattern[kFarDistance + 16];
+  uint8_t pattern[32 + 16];
   const size_t period = dist * ((15 + dist) / dist);
   std::memcpy(pattern, src, dist);
   for (size_t i = dist; i < period + 16; ++i) pattern[i] = pattern[i - dist];
@@ -88,97 +109,204 @@ inline void copyMatch(uint8_t* out, size_t dist, size_t count) {
   }
 }
 
-// Where the LZ stage reads and writes; every step checks against the ends.
+// Bytes in a match token: one below 0x80, two below 0xC0, else three.
+inline size_t matchTokenLength(unsigned f) { return f < 0x80 ? 1 : f < 0xC0 ? 2 : 3; }
+
+// The distance and count of the match token at p (not a literal run; three bytes readable at p).
+// Reads three bytes whatever the token's length; the three forms are worked out side by side and one
+// is chosen, which compiles to selects rather than branches.
+inline void readMatch(const uint8_t* p, size_t& dist, size_t& count) {
+  const unsigned f = p[0], b = p[1];
+  const size_t shortDist = (f >> 2) + 1, shortCount = (f & 3) + 2;
+  const size_t mediumDist = ((f & 0x3F) << 4 | b >> 4) + 1, mediumCount = (b & 0x0F) + 3;
+  const size_t longDist = ((f & 0x3F) << 8 | b) + 1, longCount = kLongCounts[p[2]];
+  dist = f < 0x80 ? shortDist : f < 0xC0 ? mediumDist : longDist;
+  count = f < 0x80 ? shortCount : f < 0xC0 ? mediumCount : longCount;
+}
+
+inline bool isLiteralRun(unsigned f) { return f < 0x80 && (f & 3) == 3; }
+
+// Undoes the delta coding in place over bytes[i, length): a running sum per channel, across row ends,
+// carried on from the bytes before i. Returns length rounded down to whole pixels past i.
+size_t undoDeltaScalar(uint8_t* bytes, size_t length, size_t i) {
+  uint8_t s0 = 0, s1 = 0, s2 = 0;
+  if (i > 0) s0 = bytes[i - 3], s1 = bytes[i - 2], s2 = bytes[i - 1];
+  for (; i + 2 < length; i += 3) {
+    bytes[i] = s0 = static_cast<uint8_t>(s0 + bytes[i]);
+    bytes[i + 1] = s1 = static_cast<uint8_t>(s1 + bytes[i + 1]);
+    bytes[i + 2] = s2 = static_cast<uint8_t>(s2 + bytes[i + 2]);
+  }
+  return i;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Five pixels at a time over bytes[from, to), from a whole number of pixels: a prefix sum within the
+// vector (lanes 3, 6 and 12 apart), plus the sums so far, kept spread over every pixel. Each
+// step's input is loaded before the previous step's store, which overlaps it by a byte; the last step
+// keeps its sixteenth byte, so nothing at or past `to` is read or written. Returns where it stopped:
+// `from` plus a multiple of 15, the rest left for the next call or the scalar loop.
+__attribute__((target("ssse3"))) size_t undoDeltaSsse3(uint8_t* bytes, size_t from, size_t to) {
+  if (to < from + 16) return from;
+  const __m128i lastLane = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
+  const __m128i spreadLast = _mm_setr_epi8(12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12);
+  auto sums = [](__m128i in) {
+    __m128i x = _mm_add_epi8(in, _mm_slli_si128(in, 3));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 6));
+    return _mm_add_epi8(x, _mm_slli_si128(x, 12));
+  };
+  __m128i carry = _mm_setzero_si128();
+  if (from > 0) {
+    const auto s0 = static_cast<char>(bytes[from - 3]), s1 = static_cast<char>(bytes[from - 2]),
+               s2 = static_cast<char>(bytes[from - 1]);
+    carry = _mm_setr_epi8(s0, s1, s2, s0, s1, s2, s0, s1, s2, s0, s1, s2, s0, s1, s2, s0);
+  }
+  __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+  size_t i = from;
+  for (; i + 31 <= to; i += 15) {
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 15));
+    const __m128i local = sums(in);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), _mm_add_epi8(local, carry));
+    // The step's own sums are spread and added to the carry apart from the store, so that one step
+    // waits on the one before only for that add.
+    carry = _mm_add_epi8(carry, _mm_shuffle_epi8(local, spreadLast));
+    in = next;
+  }
+  const __m128i x = _mm_add_epi8(sums(in), carry);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i),
+                   _mm_or_si128(_mm_andnot_si128(lastLane, x), _mm_and_si128(lastLane, in)));
+  return i + 15;
+}
+#endif
+
+// Undoes the delta coding of bytes[from, to), from a whole number of pixels, with the vector loop where
+// it can; returns where it stopped. With `finish`, to is the picture's end and everything is done.
+size_t undoDelta(uint8_t* bytes, size_t from, size_t to, bool finish) {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) from = undoDeltaSsse3(bytes, from, to);
+#endif
+  return finish ? undoDeltaScalar(bytes, to, from) : from;
+}
+
+// Where the LZ stage reads and writes. `settled` is how far the delta coding has been undone in place
+// (only when the delta stage follows the LZ stage directly); it trails the output by more than a match
+// can reach back.
 struct LzCursor {
   const uint8_t* in;
   const uint8_t* inEnd;
   uint8_t* start;
   uint8_t* out;
   uint8_t* outEnd;
+  bool delta = false;
+  size_t settled = 0;
 };
 
-// The distance and count of a match token whose first byte f (< 0x80 without the run bits, or ≥ 0x80)
-// was read; false when the token's other bytes are missing.
-bool readMatch(LzCursor& c, unsigned f, size_t& dist, size_t& count) {
-  if (f < 0x80) {
-    dist = (f >> 2) + 1, count = (f & 3) + 2;
-  } else if (f < 0xC0) {
-    if (c.in == c.inEnd) return false;
-    const unsigned b = *c.in++;
-    dist = ((f & 0x3F) << 4) + (b >> 4) + 1, count = (b & 0x0F) + 3;
-  } else {
-    if (c.inEnd - c.in < 2) return false;
-    const unsigned b = c.in[0], n = c.in[1];
-    c.in += 2;
-    dist = ((f & 0x3F) << 8) + b + 1;
-    count = n == 0xFF ? 4096 : n == 0xFE ? 1024 : n == 0xFD ? 256 : n + 3;
-  }
-  return true;
+// Undoes the delta coding of the bytes no match can reach any more, while they are still in the cache.
+inline void settleDelta(LzCursor& c) {
+  constexpr size_t kBatch = 4096;
+  const size_t done = static_cast<size_t>(c.out - c.start);
+  if (c.delta && done > kMaxDistance + kBatch + c.settled) c.settled = undoDelta(c.start, c.settled, done - kMaxDistance, false);
 }
 
-// One token after a set control bit: a literal run (9..40 bytes) or a match.
+// One token after a set control bit, its bounds checked: a literal run (9..40 bytes) or a match.
 bool unpackToken(LzCursor& c, std::string* error) {
-  const unsigned f = *c.in++;
-  if (f < 0x80 && (f & 3) == 3) {
+  const unsigned f = *c.in;
+  const size_t inLeft = static_cast<size_t>(c.inEnd - c.in), outLeft = static_cast<size_t>(c.outEnd - c.out);
+  if (isLiteralRun(f)) {
     const size_t run = (f >> 2) + 9;
-    if (run > static_cast<size_t>(c.inEnd - c.in)) return fail(error, "compressed data ends early");
-    if (run > static_cast<size_t>(c.outEnd - c.out)) return fail(error, "a literal run passes the stage length");
-    std::memcpy(c.out, c.in, run);
-    c.in += run, c.out += run;
+    if (run >= inLeft) return fail(error, "compressed data ends early");
+    if (run > outLeft) return fail(error, "a literal run passes the stage length");
+    std::memcpy(c.out, c.in + 1, run);
+    c.in += 1 + run, c.out += run;
     return true;
   }
+  const size_t length = matchTokenLength(f);
+  if (length > inLeft) return fail(error, "compressed data ends early");
+  uint8_t token[3] = {};  // the token may end the input
+  std::memcpy(token, c.in, length);
   size_t dist = 0, count = 0;
-  if (!readMatch(c, f, dist, count)) return fail(error, "compressed data ends early");
+  readMatch(token, dist, count);
   if (dist > static_cast<size_t>(c.out - c.start)) return fail(error, "a match reaches before the start");
-  if (count > static_cast<size_t>(c.outEnd - c.out)) return fail(error, "a match passes the stage length");
+  if (count > outLeft) return fail(error, "a match passes the stage length");
   copyMatch(c.out, dist, count);
-  c.out += count;
+  c.in += length, c.out += count;
   return true;
 }
 
 // Most one control byte and its eight tokens can read (the byte, eight 41-byte literal runs, and the
-// 8 bytes a wide copy reads beyond the last) and write (eight longest matches).
+// 8 bytes a wide copy reads beyond the last) and write (eight longest matches, and a chunk's overrun).
 constexpr ptrdiff_t kMaxGroupInput = 1 + 8 * 41 + 8;
 constexpr ptrdiff_t kMaxGroupOutput = 8 * 4096;
 
 // Whole groups of a control byte and its eight tokens while both ends are further than a group can
-// reach, so that only a match's distance needs checking. Stops at a control byte.
+// reach: the ends are checked once per control byte, and a match's distance only while the output is
+// shorter than the farthest match. Stops at a control byte.
+//
+// A match's form is told apart without a branch, and it is copied as two 16-byte chunks whatever its
+// count: only literal runs, matches from fewer than 16 bytes back and copies longer than 32 bytes leave
+// the straight path.
 bool unpackLzGroups(LzCursor& c, std::string* error) {
-  while (c.inEnd - c.in >= kMaxGroupInput && c.outEnd - c.out >= kMaxGroupOutput) {
-    unsigned control = *c.in++;
+  const uint8_t* in = c.in;
+  uint8_t* out = c.out;
+  while (c.inEnd - in >= kMaxGroupInput && c.outEnd - out >= kMaxGroupOutput) {
+    const bool nearStart = static_cast<size_t>(out - c.start) < kMaxDistance;
+    unsigned control = *in++;
     for (unsigned bitsLeft = 8; bitsLeft > 0;) {
-      if (control & 0x80) {
-        const unsigned f = *c.in++;
-        --bitsLeft;
-        control <<= 1;
-        if (f < 0x80 && (f & 3) == 3) {
-          const size_t run = (f >> 2) + 9;
-          std::memcpy(c.out, c.in, 48);  // 40 at most; the output has room past its end
-          c.in += run, c.out += run;
-          continue;
-        }
-        size_t dist = 0, count = 0;
-        readMatch(c, f, dist, count);
-        if (dist > static_cast<size_t>(c.out - c.start)) return fail(error, "a match reaches before the start");
-        copyMatch(c.out, dist, count);
-        c.out += count;
+      if (!(control & 0x80)) {
+        // Literal bytes: as many as the control byte's next clear bits say, copied together.
+        const unsigned zeros = (control & 0xFF) ? static_cast<unsigned>(__builtin_clz(control & 0xFF)) - 24 : 8;
+        const unsigned n = std::min(zeros, bitsLeft);
+        std::memcpy(out, in, 8);
+        in += n, out += n;
+        bitsLeft -= n;
+        control <<= n;
         continue;
       }
-      const unsigned zeros = (control & 0xFF) ? static_cast<unsigned>(__builtin_clz(control & 0xFF)) - 24 : 8;
-      const unsigned n = std::min(zeros, bitsLeft);
-      std::memcpy(c.out, c.in, 8);
-      c.in += n, c.out += n;
-      bitsLeft -= n;
-      control <<= n;
+      --bitsLeft;
+      control <<= 1;
+      const uint32_t w = loadLe32(in);
+      // The token's form (1 f < 0x80, 2 f < 0xC0, 3 the rest) and length, worked out with arithmetic:
+      // the next token's place waits on them.
+      const unsigned top = (w & 0xFF) >> 6;
+      const unsigned form = top | (top == 0);
+      const size_t length = 1 + (form >> 1) + (form >> 1 & form);
+      if (form == 1 && (w & 3) == 3) {  // a literal run
+        const size_t run = ((w & 0xFF) >> 2) + 9;
+        std::memcpy(out, in + 1, 48);  // 40 at most; the output has room past its end
+        in += 1 + run, out += run;
+        continue;
+      }
+      // Every form's distance and count side by side, one taken by the form.
+      const size_t dists[4] = {0, (w >> 2 & 0x1F) + 1, ((w & 0x3F) << 4 | (w >> 12 & 0x0F)) + 1,
+                               ((w & 0x3F) << 8 | (w >> 8 & 0xFF)) + 1};
+      const size_t counts[4] = {0, (w & 3) + 2, (w >> 8 & 0x0F) + 3, kLongCounts[w >> 16 & 0xFF]};
+      const size_t dist = dists[form], count = counts[form];
+      if (dist < 16 || nearStart) {
+        if (dist > static_cast<size_t>(out - c.start)) {
+          c.in = in, c.out = out;
+          return fail(error, "a match reaches before the start");
+        }
+        copyMatch(out, dist, count);
+      } else {
+        // Two chunks whatever the count: most matches are 18 bytes or fewer.
+        const uint8_t* src = out - dist;
+        copy16(out, src);
+        copy16(out + 16, src + 16);
+        for (size_t i = 32; i < count; i += 16) copy16(out + i, src + i);
+      }
+      in += length, out += count;
     }
+    c.in = in, c.out = out;
+    settleDelta(c);
   }
+  c.in = in, c.out = out;
   return true;
 }
 
 // The LZ stage into out[0, length): control bits from the most significant down, one per token, a new
-// control byte after every eight tokens.
-bool unpackLz(std::span<const uint8_t> compressed, uint8_t* out, size_t length, std::string* error) {
-  LzCursor c{compressed.data(), compressed.data() + compressed.size(), out, out, out + length};
+// control byte after every eight tokens. With `delta`, the delta coding is undone too.
+bool unpackLz(std::span<const uint8_t> compressed, uint8_t* out, size_t length, bool delta, std::string* error) {
+  LzCursor c{compressed.data(), compressed.data() + compressed.size(), out, out, out + length, delta};
   if (!unpackLzGroups(c, error)) return false;
   unsigned control = 0, bitsLeft = 0;
   while (c.out < c.outEnd) {
@@ -207,6 +335,7 @@ bool unpackLz(std::span<const uint8_t> compressed, uint8_t* out, size_t length, 
     bitsLeft -= static_cast<unsigned>(n);
     control <<= n;
   }
+  if (delta) undoDelta(out, c.settled, length, true);
   return true;
 }
 
@@ -238,63 +367,9 @@ bool unpackRuns(const uint8_t* in, size_t inLength, uint8_t* out, size_t length,
   return true;
 }
 
-// Undoes the delta coding in place: a running sum per channel, across row ends.
-size_t undoDeltaScalar(uint8_t* bytes, size_t length, size_t i) {
-  uint8_t s0 = 0, s1 = 0, s2 = 0;
-  if (i > 0) s0 = bytes[i - 3], s1 = bytes[i - 2], s2 = bytes[i - 1];
-  for (; i + 2 < length; i += 3) {
-    bytes[i] = s0 = static_cast<uint8_t>(s0 + bytes[i]);
-    bytes[i + 1] = s1 = static_cast<uint8_t>(s1 + bytes[i + 1]);
-    bytes[i + 2] = s2 = static_cast<uint8_t>(s2 + bytes[i + 2]);
-  }
-  return i;
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-// Five pixels at a time: a prefix sum within the vector (lanes 3, 6 and 12 apart), plus the last pixel's
-// sums so far spread over every pixel by one shuffle. Each step's input is loaded before the previous
-// step's store, which overlaps it by a byte; the last step keeps its sixteenth byte for the scalar loop.
-// Returns where the scalar loop goes on.
-__attribute__((target("ssse3"))) size_t undoDeltaSsse3(uint8_t* bytes, size_t length) {
-  if (length < 16) return 0;
-  const __m128i lastLane = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
-  const __m128i spreadLast = _mm_setr_epi8(12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12, 13, 14, 12);
-  auto sums = [](__m128i in, __m128i carry) {
-    __m128i x = _mm_add_epi8(in, _mm_slli_si128(in, 3));
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 6));
-    x = _mm_add_epi8(x, _mm_slli_si128(x, 12));
-    return _mm_add_epi8(x, carry);
-  };
-  __m128i carry = _mm_setzero_si128();
-  __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  size_t i = 0;
-  for (; i + 31 <= length; i += 15) {
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 15));
-    const __m128i x = sums(in, carry);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), x);
-    carry = _mm_shuffle_epi8(x, spreadLast);
-    in = next;
-  }
-  const __m128i x = sums(in, carry);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i),
-                   _mm_or_si128(_mm_andnot_si128(lastLane, x), _mm_and_si128(lastLane, in)));
-  return i + 15;
-}
-#endif
-
-void undoDelta(uint8_t* bytes, size_t length) {
-  size_t i = 0;
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool ssse3 = __builtin_cpu_supports("ssse3");
-  if (ssse3) i = undoDeltaSsse3(bytes, length);
-#endif
-  undoDeltaScalar(bytes, length, i);
-}
-
 // The last stage's buffer becomes the surface's pixels (the surface's old buffer becomes the work
 // buffer), so no stage output is copied.
 void adoptPixels(std::vector<uint8_t>& stageOut, const detail::PackedLayout& layout, Surface& target) {
-  if (layout.header.flags & kPackedDeltaFlag) undoDelta(stageOut.data(), layout.pixelBytes);
   std::swap(target.pixels, stageOut);
   target.pixels.resize(layout.pixelBytes);
   target.width = layout.header.width;
@@ -334,13 +409,15 @@ bool decodePackedImage(std::span<const uint8_t> data, Surface& target, PackedIma
   if (!layout) return false;
   const bool runs = layout->header.flags & kPackedRunLengthFlag;
   if (scratch.lz.size() < layout->lzLength + kSlack) scratch.lz.resize(layout->lzLength + kSlack);
-  if (!unpackLz(layout->compressed, scratch.lz.data(), layout->lzLength, error)) return false;
+  const bool delta = layout->header.flags & kPackedDeltaFlag;
+  if (!unpackLz(layout->compressed, scratch.lz.data(), layout->lzLength, delta && !runs, error)) return false;
   if (!runs) {
     adoptPixels(scratch.lz, *layout, target);
     return true;
   }
   if (scratch.runs.size() < layout->pixelBytes + kSlack) scratch.runs.resize(layout->pixelBytes + kSlack);
   if (!unpackRuns(scratch.lz.data(), layout->lzLength, scratch.runs.data(), layout->pixelBytes, error)) return false;
+  if (delta) undoDelta(scratch.runs.data(), 0, layout->pixelBytes, true);
   adoptPixels(scratch.runs, *layout, target);
   return true;
 }

@@ -29,6 +29,19 @@ TEST(Surface, ResizeKeepsTheSharedPartAndBlackensTheRest) {
   }
 }
 
+TEST(Surface, FillSetsEveryPixel) {
+  for (auto [w, h] : {std::pair{1, 1}, {2, 1}, {7, 5}, {800, 600}, {0, 4}}) {
+    for (auto colour : {std::array<uint8_t, 3>{1, 2, 3}, {9, 9, 9}, {0, 0, 0}, {255, 0, 255}}) {
+      Surface s = fixtures::noisePicture(w, h);
+      s.fill(colour[0], colour[1], colour[2]);
+      ASSERT_EQ(s.pixels.size(), Surface::byteSize(w, h));
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) ASSERT_EQ(at(s, x, y), colour) << w << "x" << h << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(Surface, CopiesClipToBothSurfaces) {
   const Surface source = fixtures::noisePicture(10, 8);
   const struct {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 
 #include "authoring/image_encoder.h"
@@ -117,6 +119,89 @@ TEST(PackedImageStages, RunLengthAndDelta) {
             Bytes(771, 42));
   // Two rows of one pixel: the running sums carry from the first row into the second.
   EXPECT_EQ(decode(packedImageFile(1, 2, kPackedDeltaFlag, literals({100, 50, 0, 1, 1, 1}))), Bytes({100, 50, 0, 101, 51, 1}));
+}
+
+// Token streams of every kind at random, over pictures long enough for whole control groups: literal
+// bytes and runs, matches of each form from 1 to 16384 bytes back (near ones overlap what they write),
+// counts up to 4096, with and without the delta stage; the last token ends exactly at the picture's end.
+TEST(PackedImageLz, RandomTokenStreamsDecodeAsTheReference) {
+  std::mt19937 rng(11);
+  const auto below = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (const auto& [width, height] : {std::pair{256, 200}, std::pair{97, 61}, std::pair{5, 3}}) {
+    const size_t length = size_t{3} * width * height;
+    std::vector<fixtures::LzToken> tokens;
+    size_t produced = 0;
+    while (produced < length) {
+      const size_t left = length - produced;
+      const size_t kind = produced == 0 ? 0 : below(6);
+      if (kind == 0 || left < 3) {
+        tokens.push_back({false, {static_cast<uint8_t>(rng())}}), produced += 1;
+      } else if (kind == 1 && left >= 9) {
+        const size_t run = 9 + below(std::min<size_t>(left - 8, 32));
+        Bytes bytes = {static_cast<uint8_t>((run - 9) << 2 | 3)};
+        for (size_t i = 0; i < run; ++i) bytes.push_back(static_cast<uint8_t>(rng()));
+        tokens.push_back({true, bytes}), produced += run;
+      } else {
+        // A match: short (2..4, 1..32 back), medium (3..18, 1..1024) or long (3..258 or 256/1024/4096, 1..16384).
+        const size_t form = below(3), near = below(4) == 0;
+        const size_t maxDist = std::min<size_t>(produced, form == 0 ? 32 : form == 1 ? 1024 : 16384);
+        const size_t dist = 1 + below(near ? std::min<size_t>(maxDist, 15) : maxDist);
+        if (form == 0) {
+          const size_t count = 2 + below(3);
+          tokens.push_back({true, {static_cast<uint8_t>((dist - 1) << 2 | (count - 2))}}), produced += count;
+        } else if (form == 1) {
+          const size_t count = std::min<size_t>(3 + below(16), left);
+          tokens.push_back({true, {static_cast<uint8_t>(0x80 | (dist - 1) >> 4), static_cast<uint8_t>(((dist - 1) & 15) << 4 | (count - 3))}});
+          produced += count;
+        } else {
+          const size_t special[] = {256, 1024, 4096};
+          size_t count = below(4) == 0 ? special[below(3)] : 3 + below(253);
+          if (count > left) count = std::min<size_t>(left, 255);
+          const uint8_t c = count == 4096 ? 0xFF : count == 1024 ? 0xFE : count == 256 ? 0xFD : static_cast<uint8_t>(count - 3);
+          tokens.push_back({true, {static_cast<uint8_t>(0xC0 | (dist - 1) >> 8), static_cast<uint8_t>(dist - 1), c}});
+          produced += count;
+        }
+      }
+    }
+    const Bytes stream = fixtures::lzStream(tokens);
+    for (const uint8_t flags : {uint8_t{0}, kPackedDeltaFlag}) {
+      Bytes file = packedImageFile(static_cast<uint16_t>(width), static_cast<uint16_t>(height), flags, stream);
+      file.shrink_to_fit();  // the data ends where the buffer does
+      ASSERT_TRUE(decode(file)) << width << "x" << height << " flags " << int(flags);
+      // Cut short anywhere (the header saying so), the stream fails in both decoders.
+      for (int cut = 0; cut < 20; ++cut) {
+        const Bytes part(stream.begin(), stream.begin() + static_cast<ptrdiff_t>(below(stream.size())));
+        Bytes shorter = packedImageFile(static_cast<uint16_t>(width), static_cast<uint16_t>(height), flags, part);
+        shorter.shrink_to_fit();
+        EXPECT_EQ(decode(shorter), std::nullopt);
+      }
+    }
+  }
+}
+
+// With the delta stage, the sums are undone behind the output as it grows; a match from the farthest
+// distance must still copy the bytes as the LZ stage wrote them.
+TEST(PackedImageLz, DeltaBehindTheOutputLeavesTheFarthestMatchItsBytes) {
+  std::mt19937 rng(5);
+  std::vector<fixtures::LzToken> tokens;
+  const auto literals = [&](int n) {
+    for (int i = 0; i < n; ++i) tokens.push_back({false, {static_cast<uint8_t>(rng())}});
+  };
+  literals(16384);
+  for (int group = 0; group < 31; ++group) {
+    tokens.push_back({true, {0xFF, 0xFF, 0xFF}});  // 4096 bytes from 16384 back
+    literals(7);
+  }
+  literals(384);  // 16384 + 31 × 4103 + 384 bytes: 47987 pixels
+  const Bytes stream = fixtures::lzStream(tokens);
+  const auto plain = decode(packedImageFile(47987, 1, 0, stream));
+  const auto summed = decode(packedImageFile(47987, 1, kPackedDeltaFlag, stream));
+  ASSERT_TRUE(plain && summed);
+  std::array<uint8_t, 3> sums{};
+  for (size_t i = 0; i < plain->size(); ++i) {
+    sums[i % 3] = static_cast<uint8_t>(sums[i % 3] + (*plain)[i]);
+    ASSERT_EQ((*summed)[i], sums[i % 3]) << "at " << i;
+  }
 }
 
 TEST(PackedImageDamage, FailsCleanlyAndLeavesTheSurface) {

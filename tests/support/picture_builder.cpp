@@ -106,7 +106,9 @@ std::vector<uint8_t> packedImageFile(uint16_t width, uint16_t height, uint8_t fl
   return file;
 }
 
-std::vector<uint8_t> lzStream(std::initializer_list<LzToken> tokens) {
+std::vector<uint8_t> lzStream(std::initializer_list<LzToken> tokens) { return lzStream(std::vector<LzToken>(tokens)); }
+
+std::vector<uint8_t> lzStream(const std::vector<LzToken>& tokens) {
   std::vector<uint8_t> out;
   size_t control = 0;
   int bit = 8;

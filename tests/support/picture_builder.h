@@ -30,6 +30,7 @@ struct LzToken {
   std::vector<uint8_t> bytes;
 };
 std::vector<uint8_t> lzStream(std::initializer_list<LzToken> tokens);
+std::vector<uint8_t> lzStream(const std::vector<LzToken>& tokens);
 
 // A PNG with an alpha channel: the picture's colours and, as opacity, the first byte of each `alpha` pixel.
 std::vector<uint8_t> rgbaPngFile(const graphics::Surface& picture, const graphics::Surface& alpha);

@@ -1,12 +1,18 @@
 // Movies through the FFmpeg libraries: libavformat demuxes, libavcodec decodes, libswscale stretches
 // each picture to the requested size in the surfaces' byte order (blue, green, red), libswresample turns
 // the sound into 16-bit stereo at the device rate.
+//
+// This file is the movie module, a shared object of its own that the host loads the first time a movie
+// is opened (movie_module.cpp): the video libraries and the hundred-odd libraries they pull in are then
+// neither loaded nor linked at start-up. Its one exported symbol is kMovieModuleEntry.
 #include <algorithm>
 #include <deque>
+#include <type_traits>
 #include <string>
 #include <vector>
 
 #include "platform/movie.h"
+#include "platform/movie/movie_module.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -246,12 +252,16 @@ class FfmpegMovie final : public Movie {
 
 }  // namespace
 
-std::unique_ptr<Movie> openMovieFile(const MovieRequest& request) {
-  if (request.width <= 0 || request.height <= 0 || request.sampleRate <= 0) return nullptr;
-  av_log_set_level(AV_LOG_QUIET);  // a damaged movie is skipped without a message
-  auto movie = std::make_unique<FfmpegMovie>(request);
-  if (!movie->open()) return nullptr;
-  return movie;
-}
-
 }  // namespace tavrin::platform
+
+// The module's entry: a new movie the caller owns, or nullptr.
+extern "C" __attribute__((visibility("default"))) tavrin::platform::Movie* tavrinOpenMovie(
+    const tavrin::platform::MovieRequest* request) {
+  using tavrin::platform::FfmpegMovie;
+  if (request->width <= 0 || request->height <= 0 || request->sampleRate <= 0) return nullptr;
+  av_log_set_level(AV_LOG_QUIET);  // a damaged movie is skipped without a message
+  auto movie = std::make_unique<FfmpegMovie>(*request);
+  if (!movie->open()) return nullptr;
+  return movie.release();
+}
+static_assert(std::is_same_v<decltype(&tavrinOpenMovie), tavrin::platform::OpenMovieEntry>);
