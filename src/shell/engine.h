@@ -34,6 +34,7 @@
 #include "script/system_variables.h"
 #include "script/variables.h"
 #include "shell/backlog_layer.h"
+#include "shell/choice_screen.h"
 #include "shell/command_env.h"
 #include "shell/debug_tools.h"
 #include "shell/dialogs.h"
@@ -61,23 +62,11 @@
 
 namespace tavrin::shell {
 
-// The list choice's geometry, for moving the pointer onto its entries with the arrow keys.
-struct ChoiceList {
-  int kind = 0;     // text::ChoiceKind
-  int count = 0;    // entries
-  int hovered = 0;  // 1-based, 0 none
-  int listLeft = 0, listTop = 0, plateWidth = 0;
-};
-
-// The entry (0-based) that Up or Down puts the pointer on: the one before or after the hovered one,
-// the first or the last when none is hovered.
-int choiceTargetIndex(const ChoiceList& list, bool up);
-
-
 class Engine final : public platform::EventSink,
                      private script::LineHandlers,
                      private text::MessageActions,
-                     private CommandServices {
+                     private CommandServices,
+                     private ChoiceScreenServices {
   friend class SceneReplay;
   friend class RecollectionLayer;
 
@@ -103,7 +92,7 @@ class Engine final : public platform::EventSink,
   bool loadScript(std::string_view name, script::LoadMode mode) override;
   void resetTextState() override;
   // The text window (see message_commands.cpp).
-  void clearPage();
+  void clearPage() override;
   void composeWindow();
   void redrawWindow();
   bool novelMode() const { return game.vars.s(script::kSysNovelMode) != 0; }
@@ -151,9 +140,9 @@ class Engine final : public platform::EventSink,
   // hidden, otherwise the back surface) into the window.
   void repaint();
 
-  // Choices (choice_commands.cpp): the pointer moved over, or pressed on, a list or click map.
-  void hoverAt(int x, int y) override;
-  void clickChoice();
+  // The choice display (choice_screen.h): the pointer moved over a list, a click map or the tree.
+  void hoverAt(int x, int y) override { choiceScreen_.hover(x, y); }
+  const ChoiceScreen& choiceScreen() const { return choiceScreen_; }
 
   // platform::EventSink
   void onMouseMove(int x, int y) override;
@@ -179,7 +168,7 @@ class Engine final : public platform::EventSink,
   // Input routing, the main window's commands and the play modes (input.cpp, play_modes.cpp).
   void applyMenuState() override;
   void stopSkipAndAuto(bool force) override;
-  void toggleWindowHidden();
+  void toggleWindowHidden() override;
   void startSkipping();
   void toggleAutoAdvance();
   void enterFullScreen();
@@ -192,9 +181,6 @@ class Engine final : public platform::EventSink,
   bool listChoiceShown() const {
     return game.choice.kind == text::kChoiceList || game.choice.kind == text::kChoiceNovelList;
   }
-  // A right click on a click map or a selection tree (the choice keeps waiting).
-  void cancelChoice();
-  ChoiceList choiceList() const;
 
   platform::Host& host;
   persist::SettingsStore& settings;
@@ -295,14 +281,6 @@ class Engine final : public platform::EventSink,
   void returnToTitle();
   void onSystemVariableAssigned(int index);
 
-  // The choice display (choice_commands.cpp).
-  void choiceTimerStep();
-  void showHover(int previous);
-  void redrawListBands(int previous);
-  void drawNovelList();
-  void showMapHover(int previous);
-  void blinkChosenBand(int index);
-  void finishChoice(int index);
   // sroll: screen mode 5, the scrolling text screen (window_effect_commands.cpp).
   void scrollScreen() override;
   // Ends the movie playing (the movie panel's click): the display mode, the lock and the picture as before.
@@ -310,18 +288,19 @@ class Engine final : public platform::EventSink,
 
   // Input routing (input.cpp).
   void gameScreenMouseDown(platform::MouseButton button, int x, int y);
-  bool windowLayoutClick(int x, int y);
+  bool windowLayoutClick(int x, int y) override;
   void gameScreenMouseMove(int x, int y);
   void characterKeyDown(platform::Key key);
-  void moveToListChoice(bool up);
   bool playModeKeysApply() const;
   void setSkipButton(int state);
   void endSkipping();
-  void quickButtonHover(int x, int y);
+  void quickButtonHover(int x, int y) override;
   bool quickButtonClick();
   bool quickButtonsAllowed() const;
   void slotScreenButton(platform::MenuCommand command);
   void refreshMenuBar() { host.setMenuBar(menuBar.view()); }
+  // The game screen has the input: screen mode 0 with no layer over it (a choice may be shown).
+  bool gameScreenOnTop() const { return shell.screenMode == kScreenGame && screens.modeOnTop(); }
 
   bool closed_ = false;
   bool runEnded_ = false;
@@ -333,6 +312,7 @@ class Engine final : public platform::EventSink,
   uint32_t gameScreenTick();
   void gameScreenTimer();
   GameScreen gameScreen_{*this};
+  ChoiceScreen choiceScreen_{{*this, host, shell, game, surfaces, choiceSurfaces, glyphs, sound, treeMenu, gameScreen_}};
   HiddenWindowScreen hiddenWindowScreen_{[this] { toggleWindowHidden(); }, surfaces.sceneSurface};
   ConfirmBandScreen confirmBandScreen_{*this};
   ScrollTextScreen scrollTextScreen_{*this};

@@ -1,6 +1,7 @@
 #pragma once
 // The screens the engine itself owns: the game screen (mode 0), the hidden text window (mode 1), the
-// scrolling text (mode 5) and the confirmation band over any of them.
+// scrolling text (mode 5) and the confirmation band over any of them. The choice display over the game
+// screen is choice_screen.h's.
 #include <functional>
 
 #include "base/surface.h"
@@ -10,8 +11,12 @@ namespace tavrin::shell {
 
 class Engine;
 
-// Screen mode 0: the text window, the choice display and the quick buttons. Its rules are the game's
-// own (input.cpp, engine.cpp); it ticks the interpreter and steps the waits with the timer.
+// After a click on the game screen or a choice, the ticks before a left click may choose again.
+inline constexpr int kClickDebounceTicks = 10;
+
+// Screen mode 0: the text window and the quick buttons. Its rules are the game's own (input.cpp,
+// engine.cpp); it ticks the interpreter and steps the waits with the timer, also under the choice
+// display.
 class GameScreen final : public Screen {
  public:
   explicit GameScreen(Engine& engine) : engine_(engine) {}

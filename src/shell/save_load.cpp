@@ -255,8 +255,7 @@ void Engine::returnToTitle() {
 // F5 and F9 act on the game screen alone: no choice beyond a list, no band, backlog or slot screen, no
 // effect, no modal dialog.
 bool Engine::quickKeysApply() const {
-  return shell.screenMode == kScreenGame && screens.top() == &gameScreen_ &&
-         !shell.effectBusy && !shell.modalOpen && (game.choice.kind == text::kChoiceNone || listChoiceShown());
+  return gameScreenOnTop() && !shell.effectBusy && !shell.modalOpen && (game.choice.kind == text::kChoiceNone || listChoiceShown());
 }
 
 void Engine::quickLoadKey() {
