@@ -66,7 +66,10 @@ class Engine final : public platform::EventSink,
                      private script::LineHandlers,
                      private text::MessageActions,
                      private CommandServices,
-                     private ChoiceScreenServices {
+                     private ChoiceScreenServices,
+                     private BacklogServices,
+                     private SlotScreenServices,
+                     private MapServices {
   friend class SceneReplay;
   friend class RecollectionLayer;
 
@@ -102,8 +105,8 @@ class Engine final : public platform::EventSink,
   void askDeferredClose() override;
 
   // Saving and loading (save_load.cpp).
-  void saveGame(int slot, bool automatic);
-  void loadGame(int slot);
+  void saveGame(int slot, bool automatic) override;
+  void loadGame(int slot) override;
   void autoSave() override;
   void quickSave();
   // The slot screen in mode 0 load list, 1 save list, 2 edit screen, 3 icon grid.
@@ -117,13 +120,13 @@ class Engine final : public platform::EventSink,
   const BacklogLayer& backlog() const { return backlog_; }
   BacklogLayer& backlog() { return backlog_; }
   // One line on stderr and in persistErrors per failed write or refused load ("PATH: REASON").
-  void reportPersistError(const std::string& message);
+  void reportPersistError(const std::string& message) override;
   // Merges and rewrites the global file, writes GV00–GV09, rewrites the recollection file.
   void saveGlobalData() override;
   // The banner with a GBK text, faded in, held `ms` and faded out; recorded for the state dump.
   void showNotice(std::string_view gbkText, uint32_t ms);
   // The yes/no band (GBK question) for action 1 (quick load) or 3 (back to the title).
-  void askConfirmation(std::string_view gbkQuestion, int action);
+  void askConfirmation(std::string_view gbkQuestion, int action) override;
   void confirmHover(int x, int y);
   void confirmClose(bool cancelled);
   // The end of a run that is not a close (a headless run's end): the global data saved, the device closed.
@@ -211,7 +214,8 @@ class Engine final : public platform::EventSink,
   PersistState persistence;
   extras::RollState roll;
   extras::MovieState movie;
-  MapNavigation mapNavigation{*this};  // screen mode 4: the town map and the schedule chart
+  // Screen mode 4: the town map and the schedule chart.
+  MapNavigation mapNavigation{{*this, host, settings, shell, game, surfaces, archives, pictureBuffers, sound}};
   TreeMenu treeMenu{*this};            // choice kind 6: the selection tree
   SceneReplay sceneReplay{*this};      // a scene played from the viewer or the recollection screen
   RecollectionLayer recollection{*this};  // screen mode 8: the recollection screen and the scene list
@@ -314,10 +318,13 @@ class Engine final : public platform::EventSink,
   GameScreen gameScreen_{*this};
   ChoiceScreen choiceScreen_{{*this, host, shell, game, surfaces, choiceSurfaces, glyphs, sound, treeMenu, gameScreen_}};
   HiddenWindowScreen hiddenWindowScreen_{[this] { toggleWindowHidden(); }, surfaces.sceneSurface};
-  ConfirmBandScreen confirmBandScreen_{*this};
-  ScrollTextScreen scrollTextScreen_{*this};
-  SlotScreenLayer slotScreen_{*this};
-  BacklogLayer backlog_{*this};
+  ConfirmBandScreen confirmBandScreen_{[this](int x, int y) { confirmHover(x, y); },
+                                       [this](bool cancelled) { confirmClose(cancelled); }};
+  // The scrolling text was seen before (E999, set by its script).
+  ScrollTextScreen scrollTextScreen_{[this] { return game.vars.e.get(999); }};
+  SlotScreenLayer slotScreen_{{*this, host, shell, surfaces, glyphs, archives, pictureBuffers,
+                               persistence.directory, screens}};
+  BacklogLayer backlog_{{*this, host, shell, game.log, surfaces, glyphs, sound, archives, pictureBuffers, screens}};
   // What the script commands may touch (see command_dispatch.cpp); declared last, as it refers to the rest.
   CommandEnv commandEnv_{*this,         host,         settings,          options,       shell,
                          game,          mirror,       archives,          surfaces,      transitionBuffers,

@@ -49,28 +49,33 @@ class HiddenWindowScreen final : public Screen {
   const graphics::Surface& scene_;
 };
 
-// Screen mode 5: the scrolling text screen.
+// Screen mode 5: the scrolling text screen. A click stops it only on a screen seen before.
 class ScrollTextScreen final : public Screen {
  public:
-  explicit ScrollTextScreen(Engine& engine) : engine_(engine) {}
-  void mouseDown(platform::MouseButton button, int x, int y) override;
+  explicit ScrollTextScreen(std::function<bool()> seenBefore) : seenBefore_(std::move(seenBefore)) {}
+  void mouseDown(platform::MouseButton button, int x, int y) override {
+    if (seenBefore_()) stopRequested = true;
+  }
   bool stopRequested = false;  // a click (on a screen seen before), the skip key or the close question
 
  private:
-  Engine& engine_;
+  std::function<bool()> seenBefore_;
 };
 
-// The confirmation band takes the pointer, Enter and Escape while it is open, even over a dialog.
+// The confirmation band takes the pointer, Enter and Escape while it is open, even over a dialog: the
+// pointer lights an answer, a left click or Enter answers, a right click or Escape cancels.
 class ConfirmBandScreen final : public Screen {
  public:
-  explicit ConfirmBandScreen(Engine& engine) : engine_(engine) {}
+  ConfirmBandScreen(std::function<void(int x, int y)> hover, std::function<void(bool cancelled)> close)
+      : hover_(std::move(hover)), close_(std::move(close)) {}
   void mouseDown(platform::MouseButton button, int x, int y) override;
-  void mouseMove(int x, int y) override;
+  void mouseMove(int x, int y) override { hover_(x, y); }
   bool key(platform::Key key) override;
   bool isQuestion() const override { return true; }
 
  private:
-  Engine& engine_;
+  std::function<void(int x, int y)> hover_;
+  std::function<void(bool cancelled)> close_;
 };
 
 }  // namespace tavrin::shell
