@@ -69,9 +69,9 @@ class Engine final : public platform::EventSink,
                      private ChoiceScreenServices,
                      private BacklogServices,
                      private SlotScreenServices,
-                     private MapServices {
+                     private MapServices,
+                     private RecollectionServices {
   friend class SceneReplay;
-  friend class RecollectionLayer;
 
  public:
   static constexpr uint32_t kTickPeriodMs = 30;
@@ -218,10 +218,12 @@ class Engine final : public platform::EventSink,
   MapNavigation mapNavigation{{*this, host, settings, shell, game, surfaces, archives, pictureBuffers, sound}};
   TreeMenu treeMenu{*this};            // choice kind 6: the selection tree
   SceneReplay sceneReplay{*this};      // a scene played from the viewer or the recollection screen
-  RecollectionLayer recollection{*this};  // screen mode 8: the recollection screen and the scene list
+  // Screen mode 8: the recollection screen and the scene list.
+  RecollectionLayer recollection{{*this, host, shell, game, game.vars.sceneSeen, persistence.recollection, surfaces,
+                                  archives, pictureBuffers, music, menuBar, dialogs, sceneReplay}};
   ViewerScreen viewerScreen{*this};    // screen mode 6: the gallery, scene replay list, music room and player
   // The music numbers the script sees (S003 requested, S005 playing).
-  audio::MusicNumbers musicNumbers() const { return commandEnv_.musicNumbers(); }
+  audio::MusicNumbers musicNumbers() const override { return commandEnv_.musicNumbers(); }
 
   // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
   std::string_view loadDataScript(std::string_view name) override;
@@ -297,12 +299,12 @@ class Engine final : public platform::EventSink,
   void characterKeyDown(platform::Key key);
   bool playModeKeysApply() const;
   void setSkipButton(int state);
-  void endSkipping();
+  void endSkipping() override;
   void quickButtonHover(int x, int y) override;
   bool quickButtonClick();
   bool quickButtonsAllowed() const;
   void slotScreenButton(platform::MenuCommand command);
-  void refreshMenuBar() { host.setMenuBar(menuBar.view()); }
+  void refreshMenuBar() override { host.setMenuBar(menuBar.view()); }
   // The game screen has the input: screen mode 0 with no layer over it (a choice may be shown).
   bool gameScreenOnTop() const { return shell.screenMode == kScreenGame && screens.modeOnTop(); }
 
