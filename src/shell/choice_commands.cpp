@@ -81,13 +81,7 @@ StepResult commandSelect(CommandEnv& env, std::string_view line) {
 
 StepResult commandClickmap(CommandEnv& env, std::string_view line) {
   const std::string_view name = script::commandArgument(line, script::kCmdClickmap);
-  std::vector<text::MapArea> areas;
-  if (script::loadScriptBytes(env.game.script, env.archives, kMapScript, script::LoadMode::Data) ==
-      script::LoadResult::Loaded) {
-    const std::string_view data(reinterpret_cast<const char*>(env.game.script.dataBuffer.data()),
-                                static_cast<size_t>(env.game.script.dataSize));
-    areas = text::parseMapSection(data, name);
-  }
+  const std::vector<text::MapArea> areas = text::parseMapSection(env.services.loadDataScript(kMapScript), name);
   ChoiceState& c = env.game.choice;
   text::buildClickMap(c, areas, env.game.script, env.game.script.readPos, choiceConditions(env), env.game.vars.strings);
   platform::FontService& fonts = env.host.fonts();

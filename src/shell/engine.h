@@ -70,7 +70,8 @@ class Engine final : public platform::EventSink,
                      private BacklogServices,
                      private SlotScreenServices,
                      private MapServices,
-                     private RecollectionServices {
+                     private RecollectionServices,
+                     private GameScreenRules {
   friend class SceneReplay;
 
  public:
@@ -98,7 +99,7 @@ class Engine final : public platform::EventSink,
   void clearPage() override;
   void composeWindow();
   void redrawWindow();
-  bool novelMode() const { return game.vars.s(script::kSysNovelMode) != 0; }
+  bool novelMode() const { return commandEnv_.novelMode(); }
   bool typingOn() const { return mirror.delay == 0; }
   text::TextWindowContext windowContext() override;
   // Called by `gra` after its picture is shown: takes up a close refused during an effect.
@@ -116,7 +117,7 @@ class Engine final : public platform::EventSink,
   const SlotScreenLayer& slotScreen() const { return slotScreen_; }
   SlotScreenLayer& slotScreen() { return slotScreen_; }
   // The backlog page over the game screen (S065 = 1 while it opens).
-  void openBacklog();
+  void openBacklog() override;
   const BacklogLayer& backlog() const { return backlog_; }
   BacklogLayer& backlog() { return backlog_; }
   // One line on stderr and in persistErrors per failed write or refused load ("PATH: REASON").
@@ -293,9 +294,9 @@ class Engine final : public platform::EventSink,
   void endMovie(extras::MovieEnd how);
 
   // Input routing (input.cpp).
-  void gameScreenMouseDown(platform::MouseButton button, int x, int y);
+  void gameScreenMouseDown(platform::MouseButton button, int x, int y) override;
   bool windowLayoutClick(int x, int y) override;
-  void gameScreenMouseMove(int x, int y);
+  void gameScreenMouseMove(int x, int y) override;
   void characterKeyDown(platform::Key key);
   bool playModeKeysApply() const;
   void setSkipButton(int state);
@@ -313,11 +314,10 @@ class Engine final : public platform::EventSink,
   EngineSettingsEffects settingsEffects_{*this};
 
   // The screens on the stack (engine_screens.h); the game screen's rules are the engine's.
-  friend class GameScreen;
-  void gameScreenMouseUp();
-  uint32_t gameScreenTick();
-  void gameScreenTimer();
-  GameScreen gameScreen_{*this};
+  void gameScreenMouseUp() override;
+  uint32_t gameScreenTick() override;
+  void gameScreenTimer() override;
+  GameScreen gameScreen_{*this, game.text.windowVisible, surfaces.backSurface};
   ChoiceScreen choiceScreen_{{*this, host, shell, game, surfaces, choiceSurfaces, glyphs, sound, treeMenu, gameScreen_}};
   HiddenWindowScreen hiddenWindowScreen_{[this] { toggleWindowHidden(); }, surfaces.sceneSurface};
   ConfirmBandScreen confirmBandScreen_{[this](int x, int y) { confirmHover(x, y); },

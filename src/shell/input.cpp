@@ -20,25 +20,14 @@ constexpr int kNovelStripLeft = 672, kNovelStripRight = 763, kNovelStripTop = 57
 
 }  // namespace
 
-void GameScreen::mouseDown(MouseButton button, int x, int y) { engine_.gameScreenMouseDown(button, x, y); }
-void GameScreen::mouseUp(MouseButton button, int x, int y) { engine_.gameScreenMouseUp(); }
-void GameScreen::mouseMove(int x, int y) { engine_.gameScreenMouseMove(x, y); }
-uint32_t GameScreen::tick() { return engine_.gameScreenTick(); }
-void GameScreen::timer() { engine_.gameScreenTimer(); }
-
-// The wheel turned up and Backspace open the backlog.
-void GameScreen::wheel(int delta) {
-  if (delta > 0 && engine_.game.text.windowVisible) engine_.openBacklog();
-}
-
 bool GameScreen::key(Key key) {
   if (key != Key::Backspace) return false;
-  engine_.openBacklog();
+  rules_.openBacklog();
   return true;
 }
 
 bool GameScreen::repaint(graphics::Surface& window) {
-  graphics::copySurface(window, engine_.surfaces.backSurface);
+  graphics::copySurface(window, back_);
   return true;
 }
 
