@@ -1,6 +1,9 @@
 #include "shell/backlog_layer.h"
 
-#include "shell/engine.h"
+#include "audio/sound_system.h"
+#include "graphics/surface_set.h"
+#include "shell/engine_state.h"
+#include "text/glyphs.h"
 #include "text/text_dump.h"
 
 namespace tavrin::shell {
@@ -11,38 +14,35 @@ constexpr std::string_view kOpenSound = "SSE09";
 }  // namespace
 
 text::BacklogContext BacklogLayer::context() {
-  Engine& e = engine_;
-  platform::FontService& fonts = e.host.fonts();
-  return {e.game.log, e.surfaces.backSurface, e.host.windowContents(), fonts,
-          fonts.openFont(e.glyphs.settings.fontName, text::kBacklogFontHeight, false)};
+  platform::FontService& fonts = env_.host.fonts();
+  return {env_.log, env_.surfaces.backSurface, env_.host.windowContents(), fonts,
+          fonts.openFont(env_.glyphs.settings.fontName, text::kBacklogFontHeight, false)};
 }
 
 // The menu locked, "SSE09", the screen kept, the page over the scene without the window.
 void BacklogLayer::open() {
-  Engine& e = engine_;
   if (isOpen()) return;
-  e.shell.menuLocked = true;
-  e.applyMenuState();
-  e.sound.playVoice(kOpenSound, e.shell.skipLevel != 0);
-  page_.loadPictures(e.archives, e.pictureBuffers);
+  env_.shell.menuLocked = true;
+  env_.services.applyMenuState();
+  env_.sound.playVoice(kOpenSound, env_.shell.skipLevel != 0);
+  page_.loadPictures(env_.archives, env_.pictureBuffers);
   text::BacklogContext c = context();
-  page_.open(c, e.surfaces.sceneSurface);
-  e.screens.push(*this);
-  e.host.present();
+  page_.open(c, env_.surfaces.sceneSurface);
+  env_.screens.push(*this);
+  env_.host.present();
 }
 
-void BacklogLayer::dump(base::JsonWriter& json) const { text::dumpBacklogPage(json, page_, engine_.game.log); }
+void BacklogLayer::dump(base::JsonWriter& json) const { text::dumpBacklogPage(json, page_, env_.log); }
 
 void BacklogLayer::close() {
-  Engine& e = engine_;
   if (!isOpen()) return;
   text::BacklogContext c = context();
   page_.close(c);
-  e.screens.remove(*this);
-  e.shell.menuLocked = false;
-  e.applyMenuState();
-  e.redrawQuickButtons();
-  e.host.present();
+  env_.screens.remove(*this);
+  env_.shell.menuLocked = false;
+  env_.services.applyMenuState();
+  env_.services.redrawQuickButtons();
+  env_.host.present();
 }
 
 void BacklogLayer::mouseDown(platform::MouseButton button, int x, int y) {
@@ -52,8 +52,8 @@ void BacklogLayer::mouseDown(platform::MouseButton button, int x, int y) {
   }
   text::BacklogContext c = context();
   const std::string voice = page_.press(c, x, y);
-  if (!voice.empty()) engine_.sound.playVoice(voice, false);
-  engine_.host.present();
+  if (!voice.empty()) env_.sound.playVoice(voice, false);
+  env_.host.present();
 }
 
 void BacklogLayer::mouseUp(platform::MouseButton button, int x, int y) { page_.release(); }
@@ -61,13 +61,13 @@ void BacklogLayer::mouseUp(platform::MouseButton button, int x, int y) { page_.r
 void BacklogLayer::mouseMove(int x, int y) {
   text::BacklogContext c = context();
   page_.pointerMove(c, x, y);
-  engine_.host.present();
+  env_.host.present();
 }
 
 void BacklogLayer::wheel(int delta) {
   text::BacklogContext c = context();
   page_.wheel(c, delta);
-  engine_.host.present();
+  env_.host.present();
 }
 
 bool BacklogLayer::key(platform::Key key) {

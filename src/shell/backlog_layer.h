@@ -5,13 +5,43 @@
 #include "shell/screen.h"
 #include "text/backlog_page.h"
 
+namespace tavrin {
+namespace audio { class SoundSystem; }
+namespace graphics { struct SurfaceSet; }
+namespace text { struct GlyphRenderer; }
+}  // namespace tavrin
+
 namespace tavrin::shell {
 
-class Engine;
+struct ShellState;
+
+// The engine's services the backlog page asks for as it opens and closes.
+class BacklogServices {
+ public:
+  virtual void applyMenuState() = 0;
+  virtual void redrawQuickButtons() = 0;
+
+ protected:
+  ~BacklogServices() = default;
+};
+
+// What the backlog page works on.
+struct BacklogEnv {
+  BacklogServices& services;
+  platform::Host& host;
+  ShellState& shell;
+  const text::MessageLog& log;
+  graphics::SurfaceSet& surfaces;
+  const text::GlyphRenderer& glyphs;
+  audio::SoundSystem& sound;
+  const resources::ArchiveSet& archives;
+  graphics::PictureBuffers& pictureBuffers;
+  ScreenStack& screens;
+};
 
 class BacklogLayer final : public Screen {
  public:
-  explicit BacklogLayer(Engine& engine) : engine_(engine) {}
+  explicit BacklogLayer(BacklogEnv env) : env_(env) {}
   void open();
   void close();
   bool isOpen() const { return page_.isOpen(); }
@@ -31,7 +61,7 @@ class BacklogLayer final : public Screen {
   text::BacklogContext context();
 
  private:
-  Engine& engine_;
+  BacklogEnv env_;
   text::BacklogPage page_;
 };
 

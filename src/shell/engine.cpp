@@ -26,6 +26,7 @@ Engine::Engine(platform::Host& h, persist::SettingsStore& s, EngineOptions o)
   host.setEventSink(this);
   persistence.directory.root = options.saveDir.empty() ? options.gameDir : options.saveDir;
   screens.setModeScreen(kScreenGame, gameScreen_);
+  screens.setModeOverlay(kScreenGame, choiceScreen_);
   screens.setModeScreen(kScreenTextHidden, hiddenWindowScreen_);
   screens.setModeScreen(kScreenScrollText, scrollTextScreen_);
   screens.setModeScreen(kScreenMap, mapNavigation);
@@ -250,12 +251,10 @@ void Engine::timerTick() {
   if (!shell.modalOpen) screens.timer();
 }
 
-// The game screen's timer step: the choice display, the waits, the click icon, automatic advance.
+// The game screen's timer step: the waits, the click icon, automatic advance; while a choice is shown
+// the choice display has the timer.
 void Engine::gameScreenTimer() {
-  if (play.choice.kind != text::kChoiceNone) {
-    choiceTimerStep();
-    return;
-  }
+  if (play.choice.kind != text::kChoiceNone) return;
   if (!sound.isVoicePlaying()) game.text.voiceWait = false;
   if (game.text.waitTicks > 0) {
     --game.text.waitTicks;

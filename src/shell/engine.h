@@ -34,6 +34,7 @@
 #include "script/system_variables.h"
 #include "script/variables.h"
 #include "shell/backlog_layer.h"
+#include "shell/choice_screen.h"
 #include "shell/command_env.h"
 #include "shell/debug_tools.h"
 #include "shell/dialogs.h"
@@ -61,25 +62,17 @@
 
 namespace tavrin::shell {
 
-// The list choice's geometry, for moving the pointer onto its entries with the arrow keys.
-struct ChoiceList {
-  int kind = 0;     // text::ChoiceKind
-  int count = 0;    // entries
-  int hovered = 0;  // 1-based, 0 none
-  int listLeft = 0, listTop = 0, plateWidth = 0;
-};
-
-// The entry (0-based) that Up or Down puts the pointer on: the one before or after the hovered one,
-// the first or the last when none is hovered.
-int choiceTargetIndex(const ChoiceList& list, bool up);
-
-
 class Engine final : public platform::EventSink,
                      private script::LineHandlers,
                      private text::MessageActions,
-                     private CommandServices {
+                     private CommandServices,
+                     private ChoiceScreenServices,
+                     private BacklogServices,
+                     private SlotScreenServices,
+                     private MapServices,
+                     private RecollectionServices,
+                     private GameScreenRules {
   friend class SceneReplay;
-  friend class RecollectionLayer;
 
  public:
   static constexpr uint32_t kTickPeriodMs = 30;
@@ -103,18 +96,18 @@ class Engine final : public platform::EventSink,
   bool loadScript(std::string_view name, script::LoadMode mode) override;
   void resetTextState() override;
   // The text window (see message_commands.cpp).
-  void clearPage();
+  void clearPage() override;
   void composeWindow();
   void redrawWindow();
-  bool novelMode() const { return game.vars.s(script::kSysNovelMode) != 0; }
+  bool novelMode() const { return commandEnv_.novelMode(); }
   bool typingOn() const { return mirror.delay == 0; }
   text::TextWindowContext windowContext() override;
   // Called by `gra` after its picture is shown: takes up a close refused during an effect.
   void askDeferredClose() override;
 
   // Saving and loading (save_load.cpp).
-  void saveGame(int slot, bool automatic);
-  void loadGame(int slot);
+  void saveGame(int slot, bool automatic) override;
+  void loadGame(int slot) override;
   void autoSave() override;
   void quickSave();
   // The slot screen in mode 0 load list, 1 save list, 2 edit screen, 3 icon grid.
@@ -124,17 +117,17 @@ class Engine final : public platform::EventSink,
   const SlotScreenLayer& slotScreen() const { return slotScreen_; }
   SlotScreenLayer& slotScreen() { return slotScreen_; }
   // The backlog page over the game screen (S065 = 1 while it opens).
-  void openBacklog();
+  void openBacklog() override;
   const BacklogLayer& backlog() const { return backlog_; }
   BacklogLayer& backlog() { return backlog_; }
   // One line on stderr and in persistErrors per failed write or refused load ("PATH: REASON").
-  void reportPersistError(const std::string& message);
+  void reportPersistError(const std::string& message) override;
   // Merges and rewrites the global file, writes GV00–GV09, rewrites the recollection file.
   void saveGlobalData() override;
   // The banner with a GBK text, faded in, held `ms` and faded out; recorded for the state dump.
   void showNotice(std::string_view gbkText, uint32_t ms);
   // The yes/no band (GBK question) for action 1 (quick load) or 3 (back to the title).
-  void askConfirmation(std::string_view gbkQuestion, int action);
+  void askConfirmation(std::string_view gbkQuestion, int action) override;
   void confirmHover(int x, int y);
   void confirmClose(bool cancelled);
   // The end of a run that is not a close (a headless run's end): the global data saved, the device closed.
@@ -151,9 +144,9 @@ class Engine final : public platform::EventSink,
   // hidden, otherwise the back surface) into the window.
   void repaint();
 
-  // Choices (choice_commands.cpp): the pointer moved over, or pressed on, a list or click map.
-  void hoverAt(int x, int y) override;
-  void clickChoice();
+  // The choice display (choice_screen.h): the pointer moved over a list, a click map or the tree.
+  void hoverAt(int x, int y) override { choiceScreen_.hover(x, y); }
+  const ChoiceScreen& choiceScreen() const { return choiceScreen_; }
 
   // platform::EventSink
   void onMouseMove(int x, int y) override;
@@ -179,7 +172,7 @@ class Engine final : public platform::EventSink,
   // Input routing, the main window's commands and the play modes (input.cpp, play_modes.cpp).
   void applyMenuState() override;
   void stopSkipAndAuto(bool force) override;
-  void toggleWindowHidden();
+  void toggleWindowHidden() override;
   void startSkipping();
   void toggleAutoAdvance();
   void enterFullScreen();
@@ -192,9 +185,6 @@ class Engine final : public platform::EventSink,
   bool listChoiceShown() const {
     return play.choice.kind == text::kChoiceList || play.choice.kind == text::kChoiceNovelList;
   }
-  // A right click on a click map or a selection tree (the choice keeps waiting).
-  void cancelChoice();
-  ChoiceList choiceList() const;
 
   platform::Host& host;
   persist::SettingsStore& settings;
@@ -227,13 +217,16 @@ class Engine final : public platform::EventSink,
   PersistState persistence;
   extras::RollState roll;
   extras::MovieState movie;
-  MapNavigation mapNavigation{*this};  // screen mode 4: the town map and the schedule chart
+  // Screen mode 4: the town map and the schedule chart.
+  MapNavigation mapNavigation{{*this, host, settings, shell, game, surfaces, archives, pictureBuffers, sound}};
   TreeMenu treeMenu{*this};            // choice kind 6: the selection tree
   SceneReplay sceneReplay{*this};      // a scene played from the viewer or the recollection screen
-  RecollectionLayer recollection{*this};  // screen mode 8: the recollection screen and the scene list
+  // Screen mode 8: the recollection screen and the scene list.
+  RecollectionLayer recollection{{*this, host, shell, game, global.sceneSeen, global.recollection, surfaces,
+                                  archives, pictureBuffers, music, menuBar, dialogs, sceneReplay}};
   ViewerScreen viewerScreen{*this};    // screen mode 6: the gallery, scene replay list, music room and player
   // The music numbers the script sees (S003 requested, S005 playing).
-  audio::MusicNumbers musicNumbers() const { return commandEnv_.musicNumbers(); }
+  audio::MusicNumbers musicNumbers() const override { return commandEnv_.musicNumbers(); }
 
   // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
   std::string_view loadDataScript(std::string_view name) override;
@@ -296,49 +289,45 @@ class Engine final : public platform::EventSink,
   void returnToTitle();
   void onSystemVariableAssigned(int index);
 
-  // The choice display (choice_commands.cpp).
-  void choiceTimerStep();
-  void showHover(int previous);
-  void redrawListBands(int previous);
-  void drawNovelList();
-  void showMapHover(int previous);
-  void blinkChosenBand(int index);
-  void finishChoice(int index);
   // sroll: screen mode 5, the scrolling text screen (window_effect_commands.cpp).
   void scrollScreen() override;
   // Ends the movie playing (the movie panel's click): the display mode, the lock and the picture as before.
   void endMovie(extras::MovieEnd how);
 
   // Input routing (input.cpp).
-  void gameScreenMouseDown(platform::MouseButton button, int x, int y);
-  bool windowLayoutClick(int x, int y);
-  void gameScreenMouseMove(int x, int y);
+  void gameScreenMouseDown(platform::MouseButton button, int x, int y) override;
+  bool windowLayoutClick(int x, int y) override;
+  void gameScreenMouseMove(int x, int y) override;
   void characterKeyDown(platform::Key key);
-  void moveToListChoice(bool up);
   bool playModeKeysApply() const;
   void setSkipButton(int state);
-  void endSkipping();
-  void quickButtonHover(int x, int y);
+  void endSkipping() override;
+  void quickButtonHover(int x, int y) override;
   bool quickButtonClick();
   bool quickButtonsAllowed() const;
   void slotScreenButton(platform::MenuCommand command);
-  void refreshMenuBar() { host.setMenuBar(menuBar.view()); }
+  void refreshMenuBar() override { host.setMenuBar(menuBar.view()); }
+  // The game screen has the input: screen mode 0 with no layer over it (a choice may be shown).
+  bool gameScreenOnTop() const { return shell.screenMode == kScreenGame && screens.modeOnTop(); }
 
   bool closed_ = false;
   bool runEnded_ = false;
   EngineSettingsEffects settingsEffects_{*this};
 
   // The screens on the stack (engine_screens.h); the game screen's rules are the engine's.
-  friend class GameScreen;
-  void gameScreenMouseUp();
-  uint32_t gameScreenTick();
-  void gameScreenTimer();
-  GameScreen gameScreen_{*this};
+  void gameScreenMouseUp() override;
+  uint32_t gameScreenTick() override;
+  void gameScreenTimer() override;
+  GameScreen gameScreen_{*this, game.text.windowVisible, surfaces.backSurface};
+  ChoiceScreen choiceScreen_{{*this, host, shell, game, play, surfaces, choiceSurfaces, glyphs, sound, treeMenu, gameScreen_}};
   HiddenWindowScreen hiddenWindowScreen_{[this] { toggleWindowHidden(); }, surfaces.sceneSurface};
-  ConfirmBandScreen confirmBandScreen_{*this};
-  ScrollTextScreen scrollTextScreen_{*this};
-  SlotScreenLayer slotScreen_{*this};
-  BacklogLayer backlog_{*this};
+  ConfirmBandScreen confirmBandScreen_{[this](int x, int y) { confirmHover(x, y); },
+                                       [this](bool cancelled) { confirmClose(cancelled); }};
+  // The scrolling text was seen before (E999, set by its script).
+  ScrollTextScreen scrollTextScreen_{[this] { return global.e.get(999); }};
+  SlotScreenLayer slotScreen_{{*this, host, shell, surfaces, glyphs, archives, pictureBuffers,
+                               persistence.directory, screens}};
+  BacklogLayer backlog_{{*this, host, shell, game.log, surfaces, glyphs, sound, archives, pictureBuffers, screens}};
   // What the script commands may touch (see command_dispatch.cpp); declared last, as it refers to the rest.
   CommandEnv commandEnv_{*this,         host,         settings,          options,       shell,
                          game,          play,         global,            mirror,        archives,

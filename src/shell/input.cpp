@@ -13,8 +13,6 @@ using platform::Key;
 using platform::MenuCommand;
 using platform::MouseButton;
 
-constexpr int kDebounceTicks = 10;
-
 // The speed gauge beside the quick buttons: 10 steps of 11 pixels, fastest at the top.
 constexpr int kGaugeLeft = 755, kGaugeRight = 766, kGaugeTop = 48, kGaugeStep = 11, kGaugeSteps = 10;
 // In novel mode a strip at the bottom right takes no clicks.
@@ -22,31 +20,14 @@ constexpr int kNovelStripLeft = 672, kNovelStripRight = 763, kNovelStripTop = 57
 
 }  // namespace
 
-int choiceTargetIndex(const ChoiceList& list, bool up) {
-  const int c = list.hovered, n = list.count;
-  if (up) return (c < 2 || c > n) ? 0 : c - 2;
-  return (c < 1 || c >= n) ? n - 1 : c;
-}
-
-void GameScreen::mouseDown(MouseButton button, int x, int y) { engine_.gameScreenMouseDown(button, x, y); }
-void GameScreen::mouseUp(MouseButton button, int x, int y) { engine_.gameScreenMouseUp(); }
-void GameScreen::mouseMove(int x, int y) { engine_.gameScreenMouseMove(x, y); }
-uint32_t GameScreen::tick() { return engine_.gameScreenTick(); }
-void GameScreen::timer() { engine_.gameScreenTimer(); }
-
-// The wheel turned up and Backspace open the backlog.
-void GameScreen::wheel(int delta) {
-  if (delta > 0 && engine_.game.text.windowVisible) engine_.openBacklog();
-}
-
 bool GameScreen::key(Key key) {
   if (key != Key::Backspace) return false;
-  engine_.openBacklog();
+  rules_.openBacklog();
   return true;
 }
 
 bool GameScreen::repaint(graphics::Surface& window) {
-  graphics::copySurface(window, engine_.surfaces.backSurface);
+  graphics::copySurface(window, back_);
   return true;
 }
 
@@ -77,27 +58,23 @@ void Engine::onMouseDown(MouseButton button, int x, int y) {
   if (top) top->mouseDown(button, x, y);
 }
 
+// The game screen with no choice shown (the choice display takes the clicks while one is).
 void Engine::gameScreenMouseDown(MouseButton button, int x, int y) {
-  const bool choiceShown = play.choice.kind != text::kChoiceNone;
-  if (typingOn() && game.script.clickWaitKind == script::kClickWaitNone && !choiceShown) game.script.finishLine = true;
+  if (typingOn() && game.script.clickWaitKind == script::kClickWaitNone) game.script.finishLine = true;
   if (windowLayoutClick(x, y)) return;
-  if (skipping() && !choiceShown) {
+  if (skipping()) {
     endSkipping();
     return;
   }
-  if (button == MouseButton::Left && !choiceShown) {
+  if (button == MouseButton::Left) {
     quickButtonHover(x, y);
     if (quickButtonClick()) return;
     endClickWait(false);
-  } else if (button == MouseButton::Left && shell.clickDebounce == 0) {
-    clickChoice();
   } else if (button == MouseButton::Right) {
-    const int kind = play.choice.kind;
-    if (kind == text::kChoiceMap || kind == text::kChoiceTree) cancelChoice();
-    else toggleWindowHidden();
+    toggleWindowHidden();
     return;
   }
-  shell.clickDebounce = kDebounceTicks;
+  shell.clickDebounce = kClickDebounceTicks;
 }
 
 // The gauge, the novel layout's dead strip, and a click that ends skip or automatic advance; true
@@ -144,16 +121,7 @@ void Engine::onMouseMove(int x, int y) {
 }
 
 void Engine::gameScreenMouseMove(int x, int y) {
-  switch (play.choice.kind) {
-    case text::kChoiceNone:
-      if (!skipping() && !autoAdvancing() && game.text.windowVisible) quickButtonHover(x, y);
-      break;
-    case text::kChoiceList:
-      quickButtonHover(x, y);
-      hoverAt(x, y);
-      break;
-    default: hoverAt(x, y); break;
-  }
+  if (!skipping() && !autoAdvancing() && game.text.windowVisible) quickButtonHover(x, y);
 }
 
 void Engine::onWheel(int delta) { screens.wheel(delta); }
@@ -171,7 +139,7 @@ void Engine::onKeyDown(const platform::KeyEvent& key) {
     case Key::Space: characterKeyDown(key.key); break;
     case Key::Up:
     case Key::Down:
-      if (play.choice.kind == text::kChoiceList) moveToListChoice(key.key == Key::Up);
+      if (play.choice.kind == text::kChoiceList) choiceScreen_.movePointer(key.key == Key::Up);
       break;
     case Key::Shift:
       if (shell.screenMode == kScreenScrollText) scrollTextScreen_.stopRequested = true;
@@ -217,14 +185,6 @@ void Engine::characterKeyDown(Key key) {
     }
     default: break;
   }
-}
-
-// Up and Down put the pointer on the previous or next entry of a list choice.
-void Engine::moveToListChoice(bool up) {
-  const ChoiceList list = choiceList();
-  if (list.count <= 0) return;
-  const int i = choiceTargetIndex(list, up);
-  host.warpPointer(shell.pointerOrigin, list.listLeft + list.plateWidth - 7, list.listTop + 31 + text::kChoicePitch * i);
 }
 
 // Shift and Ctrl act on the game screen with the slot screen closed and no choice beyond a list.
@@ -296,15 +256,6 @@ void Engine::slotScreenButton(MenuCommand command) {
     sound.playVoice(b.sound, shell.skipLevel != 0);
     openSlotScreen(b.mode);
   }
-}
-
-// A right click on a click map or the selection tree: nothing says what a cancel would do or where the
-// script would go, so the choice keeps waiting.
-void Engine::cancelChoice() {}
-
-ChoiceList Engine::choiceList() const {
-  const text::ChoiceState& c = play.choice;
-  return {c.kind, c.count, c.hovered, c.listLeft, c.listTop, c.plateWidth};
 }
 
 }  // namespace tavrin::shell

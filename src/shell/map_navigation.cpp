@@ -3,8 +3,11 @@
 #include "extras/extras_dump.h"
 #include "extras/schedule_chart.h"
 #include "persist/settings_store.h"
+#include "script/script_store.h"
 #include "script/system_variables.h"
-#include "shell/engine.h"
+#include "audio/sound_system.h"
+#include "graphics/surface_set.h"
+#include "shell/engine_state.h"
 #include "text/text_dump.h"
 
 namespace tavrin::shell {
@@ -15,10 +18,10 @@ constexpr std::string_view kResidentSetting = "OnMemoryMode";
 
 }  // namespace
 
-void MapNavigation::loadDayTable() { dayTable = text::readDayTable(engine_.loadDataScript(kDayTableScript)); }
+void MapNavigation::loadDayTable() { dayTable = text::readDayTable(env_.services.loadDataScript(kDayTableScript)); }
 
 void MapNavigation::enter(bool chartButton) {
-  Engine& e = engine_;
+  MapEnv& e = env_;
   e.shell.modalOpen = true;
   extras::openMap(state, dayTable, e.game.vars, chartButton);
   extras::loadMapPictures(state.pictures, e.archives, e.pictureBuffers);
@@ -31,7 +34,7 @@ void MapNavigation::enter(bool chartButton) {
 void MapNavigation::leave() {
   state.open = state.chart;
   state.hover = 0;
-  if (engine_.settings.readInt(persist::kMainSection, kResidentSetting, 0) == 0) {
+  if (env_.settings.readInt(persist::kMainSection, kResidentSetting, 0) == 0) {
     extras::releaseMapPictures(state.pictures);
   }
 }
@@ -45,18 +48,18 @@ void MapNavigation::leaveChart() {
 }
 
 void MapNavigation::takeDown() {
-  if (engine_.shell.screenMode != kScreenMap) return;
+  if (env_.shell.screenMode != kScreenMap) return;
   leave();
-  if (engine_.game.vars.s(extras::kChartOpenerVariable) != 0 || state.chart) leaveChart();
-  engine_.shell.screenMode = kScreenGame;
+  if (env_.game.vars.s(extras::kChartOpenerVariable) != 0 || state.chart) leaveChart();
+  env_.shell.screenMode = kScreenGame;
 }
 
 // The window shows the back surface with the hover drawn over it.
 void MapNavigation::present(bool chart) {
-  graphics::Surface& window = engine_.host.windowContents();
-  if (chart) extras::drawChartHover(state, engine_.surfaces.backSurface, window);
-  else extras::drawMapHover(state, engine_.surfaces.backSurface, window);
-  engine_.host.present();
+  graphics::Surface& window = env_.host.windowContents();
+  if (chart) extras::drawChartHover(state, env_.surfaces.backSurface, window);
+  else extras::drawMapHover(state, env_.surfaces.backSurface, window);
+  env_.host.present();
 }
 
 void MapNavigation::mouseDown(platform::MouseButton, int x, int y) {
@@ -73,7 +76,7 @@ void MapNavigation::mouseUp(platform::MouseButton, int, int) {
 void MapNavigation::mouseMove(int x, int y) {
   if (state.chart) {
     const int before = state.hover;
-    if (extras::chartHover(state, engine_.game.vars, x, y)) {
+    if (extras::chartHover(state, env_.game.vars, x, y)) {
       showChart();
     } else if ((before == extras::kHoverReturnButton) != (state.hover == extras::kHoverReturnButton)) {
       present(true);
@@ -93,7 +96,7 @@ void MapNavigation::wheel(int delta) {
 }
 
 void MapNavigation::mapClick() {
-  Engine& e = engine_;
+  MapEnv& e = env_;
   if (state.hover == 0) return;
   e.sound.playVoice(extras::kMapClickSound, e.shell.skipLevel != 0);
   if (state.hover == extras::kHoverChartButton) {
@@ -108,7 +111,7 @@ void MapNavigation::mapClick() {
 // A location (1–5): like `call`, refused while every frame of the call stack is in use; then the
 // location's script runs from its top with an empty call stack.
 void MapNavigation::jumpToLocation(int location) {
-  Engine& e = engine_;
+  MapEnv& e = env_;
   script::ScriptState& s = e.game.script;
   if (s.callDepth < 0 || s.callDepth >= script::kCallStackFrames) return;
   if (e.game.vars.s(script::kSysDecisionMode) == text::kDecisionsRecording) text::recordDecision(e.game.decisions, e.game.vars.s(script::kSysDecisionCount), location);
@@ -120,17 +123,17 @@ void MapNavigation::jumpToLocation(int location) {
 }
 
 void MapNavigation::loadLocationScript(int location) {
-  Engine& e = engine_;
+  MapEnv& e = env_;
   const std::string_view name = extras::kMapLocationTable[static_cast<size_t>(location)].script;
-  if (!e.loadScript(name, script::LoadMode::Run)) return;
+  if (!e.services.loadScript(name, script::LoadMode::Run)) return;
   e.game.script.currentScriptName = std::string(name);
-  e.resetTextState();
+  e.services.resetTextState();
   e.game.script.callDepth = 0;
 }
 
 // Opening the chart: without its backdrop or chart picture there is nothing to show, and the map comes back.
 void MapNavigation::openChart() {
-  Engine& e = engine_;
+  MapEnv& e = env_;
   script::VariableTable& vars = e.game.vars;
   if (!extras::buildChart(state.chartPictures, e.archives, e.pictureBuffers, dayTable, vars)) {
     leaveChart();
@@ -148,19 +151,19 @@ void MapNavigation::openChart() {
 }
 
 void MapNavigation::showChart() {
-  extras::drawChartBody(state, engine_.surfaces.backSurface);
+  extras::drawChartBody(state, env_.surfaces.backSurface);
   present(true);
 }
 
 void MapNavigation::chartClick(int x, int y) {
-  const extras::ChartClick click = extras::chartClick(state, engine_.game.vars, x, y);
+  const extras::ChartClick click = extras::chartClick(state, env_.game.vars, x, y);
   switch (click.kind) {
     case extras::ChartClick::Kind::None: break;
     case extras::ChartClick::Kind::Redraw: showChart(); break;
     case extras::ChartClick::Kind::EnterCell: enterCell(click.day, click.location); break;
     case extras::ChartClick::Kind::Return:
       leaveChart();
-      engine_.game.vars.s(extras::kChartOpenerVariable) = extras::kChartClosed;
+      env_.game.vars.s(extras::kChartOpenerVariable) = extras::kChartClosed;
       enter(true);
       break;
   }
@@ -168,7 +171,7 @@ void MapNavigation::chartClick(int x, int y) {
 
 // A visited event again: the in-game date becomes its day and the location's script runs from its top.
 void MapNavigation::enterCell(int day, int location) {
-  Engine& e = engine_;
+  MapEnv& e = env_;
   e.game.vars.v(extras::kDateVariable) = text::dateOfDayIndex(day);
   e.game.text.windowVisible = false;
   loadLocationScript(location);

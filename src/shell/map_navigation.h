@@ -6,13 +6,47 @@
 #include "shell/screen.h"
 #include "text/day_table.h"
 
+namespace tavrin {
+namespace audio { class SoundSystem; }
+namespace graphics { struct SurfaceSet; }
+namespace persist { class SettingsStore; }
+namespace script { enum class LoadMode; }
+}  // namespace tavrin
+
 namespace tavrin::shell {
 
-class Engine;
+struct ShellState;
+struct GameState;
+
+// The engine's services the map asks for: the location scripts and its day table.
+class MapServices {
+ public:
+  // Loads a script by name with the engine's side effects (LoadMode::Run resumes the interpreter).
+  virtual bool loadScript(std::string_view name, script::LoadMode mode) = 0;
+  virtual void resetTextState() = 0;
+  // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
+  virtual std::string_view loadDataScript(std::string_view name) = 0;
+
+ protected:
+  ~MapServices() = default;
+};
+
+// What the map and the chart work on.
+struct MapEnv {
+  MapServices& services;
+  platform::Host& host;
+  const persist::SettingsStore& settings;
+  ShellState& shell;
+  GameState& game;
+  graphics::SurfaceSet& surfaces;
+  const resources::ArchiveSet& archives;
+  graphics::PictureBuffers& pictureBuffers;
+  audio::SoundSystem& sound;
+};
 
 class MapNavigation final : public Screen {
  public:
-  explicit MapNavigation(Engine& engine) : engine_(engine) {}
+  explicit MapNavigation(MapEnv env) : env_(env) {}
 
   // Start-up: the day table from "mapctrl".
   void loadDayTable();
@@ -46,7 +80,7 @@ class MapNavigation final : public Screen {
   void present(bool chart);
   void loadLocationScript(int location);
 
-  Engine& engine_;
+  MapEnv env_;
 };
 
 }  // namespace tavrin::shell

@@ -67,7 +67,7 @@ void Engine::stopSkipAndAuto(bool force) {
 // Space or a right click hides the text window (the menu bar locked meanwhile); the same key or
 // any click shows it again. Not during an effect, over another screen or a list choice.
 void Engine::toggleWindowHidden() {
-  const bool ownScreen = screens.top() == &gameScreen_ || shell.screenMode == kScreenTextHidden;
+  const bool ownScreen = gameScreenOnTop() || shell.screenMode == kScreenTextHidden;
   if (shell.effectBusy || !ownScreen || listChoiceShown()) return;
   if (shell.screenMode == kScreenGame) {
     shell.menuLocked = true;
@@ -116,7 +116,7 @@ void Engine::redrawQuickButtons() {
 // The slot under the pointer lit (the corner menu area is slot 8); skip is offered over read text only
 // when Seen is 1. Slots 4 and 5 have no button, so the modes that take them away change nothing.
 void Engine::quickButtonHover(int x, int y) {
-  if (novelMode() || !game.text.windowVisible || screens.top() != &gameScreen_) return;
+  if (novelMode() || !game.text.windowVisible || !gameScreenOnTop()) return;
   int slot = text::quickButtonAt(x, y, windowY());
   if (slot == text::kQuickSkip && mirror.seen == 1 && !play.textAlreadyRead) slot = 0;
   if (text::inQuickCorner(x, y)) slot = text::kQuickCornerSlot;

@@ -4,7 +4,12 @@
 
 #include "base/encoding.h"
 #include "shell/commands.h"
-#include "shell/engine.h"
+#include "audio/music.h"
+#include "graphics/surface_set.h"
+#include "shell/dialogs.h"
+#include "shell/engine_state.h"
+#include "shell/menu_bar.h"
+#include "shell/scene_replay.h"
 #include "tools/record_name.h"
 
 namespace tavrin::shell {
@@ -18,26 +23,25 @@ constexpr std::string_view kSceneScriptPrefix = "k_";
 
 }  // namespace
 
-RecollectionLayer::RecollectionLayer(Engine& engine) : engine_(engine) {
-  engine.sceneReplay.setReopen(ReplayOrigin::Recollection, [this] { reopen(); });
+RecollectionLayer::RecollectionLayer(RecollectionEnv env) : env_(env) {
+  env_.sceneReplay.setReopen(ReplayOrigin::Recollection, [this] { reopen(); });
 }
 
 void RecollectionLayer::loadSceneList() {
-  scenes_ = text::readSceneList(engine_.loadDataScript(text::kSceneListScript));
+  scenes_ = text::readSceneList(env_.services.loadDataScript(text::kSceneListScript));
 }
 
 void RecollectionLayer::markSceneSeen(std::string_view name) {
-  text::markSceneSeen(scenes_, engine_.global.sceneSeen, name);
+  text::markSceneSeen(scenes_, env_.sceneSeen, name);
 }
 
 extras::RecollectionCanvas RecollectionLayer::canvas() {
-  Engine& e = engine_;
-  return {scenes_, e.global.sceneSeen, e.global.recollection, e.surfaces.backSurface, e.host.windowContents(),
-          e.host.fonts()};
+  RecollectionEnv& e = env_;
+  return {scenes_, e.sceneSeen, e.records, e.surfaces.backSurface, e.host.windowContents(), e.host.fonts()};
 }
 
 void RecollectionLayer::open() {
-  Engine& e = engine_;
+  RecollectionEnv& e = env_;
   extras::loadRecollectionPictures(state_.pictures, e.archives, e.pictureBuffers);
   extras::RecollectionCanvas c = canvas();
   extras::openRecollection(state_, c);
@@ -47,7 +51,7 @@ void RecollectionLayer::open() {
 }
 
 void RecollectionLayer::reopen() {
-  Engine& e = engine_;
+  RecollectionEnv& e = env_;
   extras::loadRecollectionPictures(state_.pictures, e.archives, e.pictureBuffers);
   e.game.text.windowVisible = false;
   e.shell.screenMode = kScreenRecollection;
@@ -58,7 +62,7 @@ void RecollectionLayer::reopen() {
   tabPageEffects();
   e.menuBar.hideButton(MenuCommand::N1);
   e.menuBar.hideButton(MenuCommand::N2);
-  e.refreshMenuBar();
+  e.services.refreshMenuBar();
   show();
 }
 
@@ -66,28 +70,28 @@ void RecollectionLayer::takeDown() {
   if (!state_.open) return;
   state_.open = false;
   state_.hoverItem = 0;
-  if (engine_.shell.screenMode == kScreenRecollection) engine_.shell.screenMode = kScreenGame;
+  if (env_.shell.screenMode == kScreenRecollection) env_.shell.screenMode = kScreenGame;
 }
 
 void RecollectionLayer::show() {
-  Engine& e = engine_;
+  RecollectionEnv& e = env_;
   graphics::copySurface(e.host.windowContents(), e.surfaces.backSurface);
   state_.hoverItem = 0;
   e.host.present();
 }
 
 void RecollectionLayer::tabPageEffects() {
-  Engine& e = engine_;
-  e.music.setMusic(e.musicNumbers(), extras::kRecollectionMusic);
+  RecollectionEnv& e = env_;
+  e.music.setMusic(e.services.musicNumbers(), extras::kRecollectionMusic);
   e.game.vars.s(26) = 0;
   e.game.vars.s(60) = 0;
-  e.endSkipping();
+  e.services.endSkipping();
 }
 
 void RecollectionLayer::mouseMove(int x, int y) {
   if (!state_.open) return;
   extras::RecollectionCanvas c = canvas();
-  if (extras::recollectionHover(state_, c, x, y)) engine_.host.present();
+  if (extras::recollectionHover(state_, c, x, y)) env_.host.present();
 }
 
 void RecollectionLayer::mouseDown(platform::MouseButton button, int x, int y) {
@@ -99,7 +103,7 @@ void RecollectionLayer::mouseDown(platform::MouseButton button, int x, int y) {
 void RecollectionLayer::run(const extras::RecollectionAction& action) {
   using Kind = extras::RecollectionAction::Kind;
   switch (action.kind) {
-    case Kind::None: engine_.host.present(); break;
+    case Kind::None: env_.host.present(); break;
     case Kind::Redrawn: show(); break;
     case Kind::TabPage:
       tabPageEffects();
@@ -107,7 +111,7 @@ void RecollectionLayer::run(const extras::RecollectionAction& action) {
       break;
     case Kind::Popup:
       show();
-      engine_.host.openContextMenu({std::string(kMenuRegister), std::string(kMenuReplay)}, action.x, action.y);
+      env_.host.openContextMenu({std::string(kMenuRegister), std::string(kMenuReplay)}, action.x, action.y);
       break;
     case Kind::Leave: leave(); break;
     case Kind::PlayQueue:
@@ -130,13 +134,13 @@ void RecollectionLayer::menuChoice(const std::string& item) {
 
 // Button 1: the script goes on after `kaisou`.
 void RecollectionLayer::leave() {
-  Engine& e = engine_;
+  RecollectionEnv& e = env_;
   extras::releaseRecollectionPictures(state_.pictures);
   state_.open = false;
   state_.hoverItem = 0;
   e.menuBar.hideButton(MenuCommand::N1);
   e.menuBar.hideButton(MenuCommand::N2);
-  e.refreshMenuBar();
+  e.services.refreshMenuBar();
   e.shell.screenMode = kScreenGame;
   e.host.present();
 }
@@ -145,7 +149,7 @@ void RecollectionLayer::leave() {
 // following ones. A replay started here comes back here (mode 8) with the script as `kaisou` left it. A
 // scene whose script is missing does not start: the screen stays (or the replay ends).
 bool RecollectionLayer::startQueuedScene(bool first) {
-  Engine& e = engine_;
+  RecollectionEnv& e = env_;
   const int32_t line = extras::queuedScene(state_);
   if (line <= 0 || static_cast<size_t>(line) >= scenes_.size()) return false;
   const std::string script = std::string(kSceneScriptPrefix) + scenes_.labels[static_cast<size_t>(line)];
@@ -156,12 +160,12 @@ bool RecollectionLayer::startQueuedScene(bool first) {
   state_.hoverItem = 0;
   if (extras::sceneFollows(state_)) e.menuBar.showButton(MenuCommand::N1);
   else e.menuBar.hideButton(MenuCommand::N1);
-  e.refreshMenuBar();
+  e.services.refreshMenuBar();
   return true;
 }
 
 void RecollectionLayer::nextScene() {
-  Engine& e = engine_;
+  RecollectionEnv& e = env_;
   if (!e.sceneReplay.replayActive()) return;
   ++state_.playIndex;
   if (extras::queuedScene(state_) != 0 && startQueuedScene(false)) return;
@@ -170,11 +174,11 @@ void RecollectionLayer::nextScene() {
 
 // Button 7: the record's name in the box; what the box holds when it closes is the name.
 void RecollectionLayer::rename() {
-  Engine& e = engine_;
+  RecollectionEnv& e = env_;
   e.shell.modalOpen = true;
-  std::string& name = e.global.recollection.names[static_cast<size_t>(state_.record)];
+  std::string& name = e.records.names[static_cast<size_t>(state_.record)];
   e.dialogs.open(std::make_unique<tools::RecordNameDialog>(name), [this] {
-    engine_.shell.modalOpen = false;
+    env_.shell.modalOpen = false;
     if (!state_.open) return;
     extras::RecollectionCanvas c = canvas();
     extras::drawRecordPanel(state_, c);
@@ -214,7 +218,7 @@ void RecollectionLayer::dump(base::JsonWriter& json) const {
   }
   json.endArray();
   const extras::RecollectionState& s = state_;
-  const persist::RecollectionRecords& records = engine_.global.recollection;
+  const persist::RecollectionRecords& records = env_.records;
   json.key("recollection").beginObject();
   json.key("open").value(s.open);
   json.key("tab").value(static_cast<int64_t>(s.tab));

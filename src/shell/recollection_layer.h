@@ -10,14 +10,55 @@
 #include "base/json_writer.h"
 #include "shell/screen.h"
 
+namespace tavrin {
+namespace audio { class MusicPlayer; struct MusicNumbers; }
+namespace graphics { struct SurfaceSet; }
+}  // namespace tavrin
+
 namespace tavrin::shell {
 
-class Engine;
+struct ShellState;
+struct GameState;
+class MenuBar;
+class Dialogs;
+class SceneReplay;
+
+// The engine's services the recollection screen asks for.
+class RecollectionServices {
+ public:
+  // Loads a data script into the second buffer; its bytes, or nothing when it does not load.
+  virtual std::string_view loadDataScript(std::string_view name) = 0;
+  // The piece of music the game asked for and the one playing (S003, S005).
+  virtual audio::MusicNumbers musicNumbers() const = 0;
+  virtual void endSkipping() = 0;
+  // The menu bar as it now is, to the window.
+  virtual void refreshMenuBar() = 0;
+
+ protected:
+  ~RecollectionServices() = default;
+};
+
+// What the recollection screen works on.
+struct RecollectionEnv {
+  RecollectionServices& services;
+  platform::Host& host;
+  ShellState& shell;
+  GameState& game;
+  text::SceneSeenFlags& sceneSeen;
+  persist::RecollectionRecords& records;
+  graphics::SurfaceSet& surfaces;
+  const resources::ArchiveSet& archives;
+  graphics::PictureBuffers& pictureBuffers;
+  audio::MusicPlayer& music;
+  MenuBar& menuBar;
+  Dialogs& dialogs;
+  SceneReplay& sceneReplay;
+};
 
 class RecollectionLayer final : public Screen {
  public:
-  // Registers the return of the replays it starts with the engine's scene replay.
-  explicit RecollectionLayer(Engine& engine);
+  // Registers the return of the replays it starts with the scene replay.
+  explicit RecollectionLayer(RecollectionEnv env);
 
   // Start-up: the scene list from "sys_flashbak".
   void loadSceneList();
@@ -56,7 +97,7 @@ class RecollectionLayer final : public Screen {
   bool startQueuedScene(bool first);
   void rename();
 
-  Engine& engine_;
+  RecollectionEnv env_;
   text::SceneList scenes_;
   extras::RecollectionState state_;
 };

@@ -21,15 +21,13 @@ constexpr std::string_view kTitleScript = "main2";
 }  // namespace
 
 void ConfirmBandScreen::mouseDown(platform::MouseButton button, int x, int y) {
-  if (button == platform::MouseButton::Left) engine_.confirmHover(x, y);
-  engine_.confirmClose(button != platform::MouseButton::Left);
+  if (button == platform::MouseButton::Left) hover_(x, y);
+  close_(button != platform::MouseButton::Left);
 }
 
-void ConfirmBandScreen::mouseMove(int x, int y) { engine_.confirmHover(x, y); }
-
 bool ConfirmBandScreen::key(platform::Key key) {
-  if (key == platform::Key::Escape) engine_.confirmClose(true);
-  if (key == platform::Key::Enter) engine_.confirmClose(false);
+  if (key == platform::Key::Escape) close_(true);
+  if (key == platform::Key::Enter) close_(false);
   return true;
 }
 
@@ -243,8 +241,7 @@ void Engine::returnToTitle() {
 // F5 and F9 act on the game screen alone: no choice beyond a list, no band, backlog or slot screen, no
 // effect, no modal dialog.
 bool Engine::quickKeysApply() const {
-  return shell.screenMode == kScreenGame && screens.top() == &gameScreen_ &&
-         !shell.effectBusy && !shell.modalOpen && (play.choice.kind == text::kChoiceNone || listChoiceShown());
+  return gameScreenOnTop() && !shell.effectBusy && !shell.modalOpen && (play.choice.kind == text::kChoiceNone || listChoiceShown());
 }
 
 void Engine::quickLoadKey() {

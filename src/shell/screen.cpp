@@ -8,6 +8,10 @@ void ScreenStack::setModeScreen(int mode, Screen& screen) {
   if (mode >= 0 && mode < kScreenModes) modeScreens_[static_cast<size_t>(mode)] = &screen;
 }
 
+void ScreenStack::setModeOverlay(int mode, Screen& overlay) {
+  if (mode >= 0 && mode < kScreenModes) modeOverlays_[static_cast<size_t>(mode)] = &overlay;
+}
+
 void ScreenStack::push(Screen& layer) {
   remove(layer);
   layers_.push_back(&layer);
@@ -24,11 +28,22 @@ Screen* ScreenStack::modeScreen() const {
   return known ? modeScreens_[static_cast<size_t>(screenMode_)] : nullptr;
 }
 
-Screen* ScreenStack::top() const { return layers_.empty() ? modeScreen() : layers_.back(); }
+Screen* ScreenStack::modeOverlay() const {
+  const bool known = screenMode_ >= 0 && screenMode_ < kScreenModes;
+  Screen* overlay = known ? modeOverlays_[static_cast<size_t>(screenMode_)] : nullptr;
+  return overlay && overlay->shown() && modeScreen() ? overlay : nullptr;
+}
+
+Screen* ScreenStack::top() const {
+  if (!layers_.empty()) return layers_.back();
+  if (Screen* overlay = modeOverlay()) return overlay;
+  return modeScreen();
+}
 
 std::vector<Screen*> ScreenStack::screens() const {
   std::vector<Screen*> all;
   if (Screen* bottom = modeScreen()) all.push_back(bottom);
+  if (Screen* overlay = modeOverlay()) all.push_back(overlay);
   all.insert(all.end(), layers_.begin(), layers_.end());
   return all;
 }
@@ -54,20 +69,26 @@ bool ScreenStack::key(platform::Key key) const {
   return screen && screen->key(key);
 }
 
+// Which screens count as on top, taken before any of them ticks: the top one, and the mode's screen
+// under nothing but its overlay.
+ScreenStack::OnTop ScreenStack::onTop() const {
+  return {top(), modeOnTop() ? modeScreen() : nullptr};
+}
+
 uint32_t ScreenStack::tick() const {
-  const Screen* onTop = top();
+  const OnTop onTop = this->onTop();
   uint32_t length = 0;
   for (Screen* screen : screens()) {
-    if (!screen->ticks(screen == onTop)) continue;
+    if (!screen->ticks(onTop.holds(screen))) continue;
     if (const uint32_t asked = screen->tick(); asked != 0) length = asked;
   }
   return length;
 }
 
 void ScreenStack::timer() const {
-  const Screen* onTop = top();
+  const OnTop onTop = this->onTop();
   for (Screen* screen : screens()) {
-    if (screen->ticks(screen == onTop)) screen->timer();
+    if (screen->ticks(onTop.holds(screen))) screen->timer();
   }
 }
 

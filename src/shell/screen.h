@@ -4,11 +4,12 @@
 // window when it must be redrawn; and it answers the questions the input routing asks of it (does it
 // cover the game screen, does it hold off skipping and automatic advance, the menu bar's buttons).
 //
-// The stack has two kinds of places: one screen per screen mode (the game screen at mode 0, the
-// hidden text window at 1, the map at 4 …), chosen by the engine's screen mode, and above it the
-// layers pushed while they are open (the slot screen, the backlog page, the confirmation band …),
-// the last pushed on top. Input goes to the top screen. A new screen is one class and one `push`
-// (or `setModeScreen`) where it opens.
+// The stack has three kinds of places: one screen per screen mode (the game screen at mode 0, the
+// hidden text window at 1, the map at 4 …), chosen by the engine's screen mode; over a mode's screen
+// its overlay while the overlay is shown (the choice display over the game screen, while a choice
+// waits); and above them the layers pushed while they are open (the slot screen, the backlog page,
+// the confirmation band …), the last pushed on top. Input goes to the top screen. A new screen is one
+// class and one `push` (or `setModeScreen`, `setModeOverlay`) where it opens.
 #include <array>
 #include <vector>
 
@@ -29,7 +30,8 @@ class Screen {
   // common meaning (Enter a left click, Escape a right click, Space the hidden text window).
   virtual bool key(platform::Key key) { return false; }
 
-  // Whether the screen ticks and steps with the timer; by default only while it is on top.
+  // Whether the screen ticks and steps with the timer; by default only while it is on top. A mode's
+  // screen counts as on top under its own overlay.
   virtual bool ticks(bool onTop) const { return onTop; }
   // The game tick. Returns the length in ms the screen gives this tick, or 0 for the standard one.
   virtual uint32_t tick() { return 0; }
@@ -37,6 +39,9 @@ class Screen {
   virtual void timer() {}
   // Draws the window's picture when it must be redrawn; true when it drew.
   virtual bool repaint(graphics::Surface& window) { return false; }
+
+  // An overlay stands on the stack only while it is shown; a mode's screen or a layer always is.
+  virtual bool shown() const { return true; }
 
   // A question: it takes the pointer even while a modal dialog runs, and leaves the voice playing.
   virtual bool isQuestion() const { return false; }
@@ -57,6 +62,8 @@ class ScreenStack {
 
   // `screen` is the bottom of the stack while the screen mode (0 … 9) is `mode`.
   void setModeScreen(int mode, Screen& screen);
+  // `overlay` stands over the screen of `mode`, under the layers, while it is shown.
+  void setModeOverlay(int mode, Screen& overlay);
   // Opens a layer on top (a layer already open moves to the top); `remove` closes it wherever it is.
   void push(Screen& layer);
   void remove(Screen& layer);
@@ -64,10 +71,14 @@ class ScreenStack {
   // Any layer is open over the mode's screen.
   bool layerOpen() const { return !layers_.empty(); }
 
-  // The top layer, else the screen of the current mode; nullptr for a mode without a screen (the
-  // picture scroll, for one: it ignores input).
+  // The top layer, else the current mode's overlay while shown, else the screen of the current mode;
+  // nullptr for a mode without a screen (the picture scroll, for one: it ignores input).
   Screen* top() const;
   Screen* modeScreen() const;
+  // The current mode's overlay while it is shown, else nullptr.
+  Screen* modeOverlay() const;
+  // No layer covers the current mode's screen (its overlay may stand over it).
+  bool modeOnTop() const { return layers_.empty() && modeScreen() != nullptr; }
 
   // Routes a pointer, wheel or key event to the top screen; `key` returns whether it was taken.
   void mouseDown(platform::MouseButton button, int x, int y) const;
@@ -89,9 +100,16 @@ class ScreenStack {
 
  private:
   std::vector<Screen*> screens() const;  // bottom to top
+  struct OnTop {
+    const Screen* top;
+    const Screen* uncoveredMode;
+    bool holds(const Screen* screen) const { return screen == top || screen == uncoveredMode; }
+  };
+  OnTop onTop() const;
 
   const int& screenMode_;
   std::array<Screen*, kScreenModes> modeScreens_{};
+  std::array<Screen*, kScreenModes> modeOverlays_{};
   std::vector<Screen*> layers_;
 };
 

@@ -2,40 +2,40 @@
 
 #include "extras/extras_dump.h"
 #include "persist/save_slots.h"
-#include "shell/engine.h"
+#include "graphics/surface_set.h"
+#include "shell/engine_state.h"
+#include "text/glyphs.h"
 #include "shell/system_texts.h"
 
 namespace tavrin::shell {
 
 extras::SlotScreenContext SlotScreenLayer::context() {
-  Engine& e = engine_;
-  platform::FontService& fonts = e.host.fonts();
-  return {e.surfaces.backSurface, e.host.windowContents(), fonts,
-          fonts.openFont(e.glyphs.settings.fontName, extras::kSlotFontHeight, false), e.persistence.directory,
-          [&e](const std::string& message) { e.reportPersistError(message); }};
+  platform::FontService& fonts = env_.host.fonts();
+  SlotScreenServices& services = env_.services;
+  return {env_.surfaces.backSurface, env_.host.windowContents(), fonts,
+          fonts.openFont(env_.glyphs.settings.fontName, extras::kSlotFontHeight, false), env_.directory,
+          [&services](const std::string& message) { services.reportPersistError(message); }};
 }
 
 // Steps 1–5 of opening: the menu bar's save, load, edit and settings buttons go off while it is open.
 void SlotScreenLayer::open(int mode) {
-  Engine& e = engine_;
-  screen_.loadPictures(e.archives, e.pictureBuffers);
+  screen_.loadPictures(env_.archives, env_.pictureBuffers);
   extras::SlotScreenContext c = context();
   screen_.open(c, mode);
-  e.screens.push(*this);
-  e.applyMenuState();
-  e.host.present();
+  env_.screens.push(*this);
+  env_.services.applyMenuState();
+  env_.host.present();
 }
 
 // The pictures stay while they are kept resident (the engine starts resident).
 void SlotScreenLayer::close() {
-  Engine& e = engine_;
   if (!isOpen()) return;
-  if (!e.shell.picturesResident) screen_.releasePictures();
-  e.screens.remove(*this);
-  e.applyMenuState();
+  if (!env_.shell.picturesResident) screen_.releasePictures();
+  env_.screens.remove(*this);
+  env_.services.applyMenuState();
   extras::SlotScreenContext c = context();
   screen_.close(c);
-  e.host.present();
+  env_.host.present();
 }
 
 void SlotScreenLayer::dump(base::JsonWriter& json) const { extras::dumpSlotScreen(json, screen_); }
@@ -45,25 +45,25 @@ void SlotScreenLayer::overwriteConfirmed() {
   const int slot = overwriteSlot_;
   overwriteSlot_ = 0;
   close();
-  engine_.saveGame(slot, false);
+  env_.services.saveGame(slot, false);
 }
 
 void SlotScreenLayer::mouseDown(platform::MouseButton button, int x, int y) {
   extras::SlotScreenContext c = context();
   run(screen_.press(c, button, x, y));
-  engine_.host.present();
+  env_.host.present();
 }
 
 void SlotScreenLayer::mouseUp(platform::MouseButton button, int x, int y) {
   extras::SlotScreenContext c = context();
   screen_.release(c, x, y);
-  engine_.host.present();
+  env_.host.present();
 }
 
 void SlotScreenLayer::mouseMove(int x, int y) {
   extras::SlotScreenContext c = context();
   screen_.hover(c, x, y);
-  engine_.host.present();
+  env_.host.present();
 }
 
 void SlotScreenLayer::run(const extras::SlotAction& action) {
@@ -72,15 +72,15 @@ void SlotScreenLayer::run(const extras::SlotAction& action) {
     case extras::SlotAction::Close: close(); break;
     case extras::SlotAction::CloseAndLoad:
       close();
-      engine_.loadGame(action.slot);
+      env_.services.loadGame(action.slot);
       break;
     case extras::SlotAction::CloseAndSave:
       close();
-      engine_.saveGame(action.slot, false);
+      env_.services.saveGame(action.slot, false);
       break;
     case extras::SlotAction::AskOverwrite:
       overwriteSlot_ = action.slot;
-      engine_.askConfirmation(kOverwriteQuestionGbk, text::kConfirmOverwrite);
+      env_.services.askConfirmation(kOverwriteQuestionGbk, text::kConfirmOverwrite);
       break;
   }
 }

@@ -5,13 +5,47 @@
 #include "extras/slot_screen.h"
 #include "shell/screen.h"
 
+namespace tavrin {
+namespace audio { class SoundSystem; }
+namespace graphics { struct SurfaceSet; }
+namespace text { struct GlyphRenderer; }
+}  // namespace tavrin
+
 namespace tavrin::shell {
 
-class Engine;
+struct ShellState;
+
+// What the slot screen's presses ask of the game, and the engine's services it uses.
+class SlotScreenServices {
+ public:
+  virtual void applyMenuState() = 0;
+  virtual void saveGame(int slot, bool automatic) = 0;
+  virtual void loadGame(int slot) = 0;
+  // The yes/no band (GBK question) for a confirmed action.
+  virtual void askConfirmation(std::string_view gbkQuestion, int action) = 0;
+  // A file operation failed: "PATH: REASON".
+  virtual void reportPersistError(const std::string& message) = 0;
+
+ protected:
+  ~SlotScreenServices() = default;
+};
+
+// What the slot screen works on.
+struct SlotScreenEnv {
+  SlotScreenServices& services;
+  platform::Host& host;
+  const ShellState& shell;
+  graphics::SurfaceSet& surfaces;
+  const text::GlyphRenderer& glyphs;
+  const resources::ArchiveSet& archives;
+  graphics::PictureBuffers& pictureBuffers;
+  const persist::SaveDirectory& directory;
+  ScreenStack& screens;
+};
 
 class SlotScreenLayer final : public Screen {
  public:
-  explicit SlotScreenLayer(Engine& engine) : engine_(engine) {}
+  explicit SlotScreenLayer(SlotScreenEnv env) : env_(env) {}
   void open(int mode);
   void close();
   bool isOpen() const { return screen_.state().open; }
@@ -35,7 +69,7 @@ class SlotScreenLayer final : public Screen {
  private:
   void run(const extras::SlotAction& action);
 
-  Engine& engine_;
+  SlotScreenEnv env_;
   extras::SlotScreen screen_;
   int overwriteSlot_ = 0;
 };

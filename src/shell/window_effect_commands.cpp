@@ -31,11 +31,6 @@ void creditRoll(CommandEnv& env) {
 
 }  // namespace
 
-// Screen mode 5: a click stops the scrolling text only on a screen seen before (E999).
-void ScrollTextScreen::mouseDown(platform::MouseButton button, int x, int y) {
-  if (engine_.global.e.get(999)) stopRequested = true;
-}
-
 std::string_view Engine::loadDataScript(std::string_view name) {
   if (resources::findScript(archives, name)) recollection.markSceneSeen(name);
   if (script::loadScriptBytes(game.script, archives, name, script::LoadMode::Data) != script::LoadResult::Loaded) {

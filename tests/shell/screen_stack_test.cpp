@@ -38,11 +38,12 @@ class TestScreen final : public Screen {
     return true;
   }
   bool blocksPlayModes() const override { return holdsPlayModes; }
+  bool shown() const override { return showing; }
 
   std::vector<std::string> events;
   int tickCount = 0, timerCount = 0;
   uint32_t tickLength = 0;
-  bool ticksCovered = false, holdsPlayModes = false;
+  bool ticksCovered = false, holdsPlayModes = false, showing = true;
 
  private:
   uint8_t shade_;
@@ -147,6 +148,91 @@ TEST(ScreenStack, LayersStackInTheOrderTheyOpen) {
   s.stack.push(band);  // pushed again: back on top, once
   s.stack.remove(band);
   EXPECT_EQ(s.stack.top(), &s.layer);
+}
+
+// An overlay stands over its mode's screen while it is shown: it takes the input, and the mode's screen
+// still ticks under it (it counts as on top) until a layer covers them both.
+TEST(ScreenStack, AnOverlayTakesTheInputWhileItsModeScreenTicks) {
+  Stack s;
+  TestScreen overlay{50};
+  overlay.showing = false;
+  s.stack.setModeOverlay(0, overlay);
+  EXPECT_EQ(s.stack.top(), &s.game);
+  EXPECT_EQ(s.stack.modeOverlay(), nullptr);
+
+  overlay.showing = true;
+  s.stack.mouseDown(MouseButton::Left, 7, 8);
+  EXPECT_TRUE(s.stack.key(Key::Escape));
+  EXPECT_EQ(overlay.events, (std::vector<std::string>{"down 7,8", "key"}));
+  EXPECT_TRUE(s.game.events.empty());
+  s.game.tickLength = 40;
+  EXPECT_EQ(s.stack.tick(), 40u);
+  s.stack.timer();
+  EXPECT_EQ(s.game.tickCount, 1);
+  EXPECT_EQ(s.game.timerCount, 1);
+  EXPECT_EQ(overlay.tickCount, 1);
+  EXPECT_EQ(overlay.timerCount, 1);
+  EXPECT_FALSE(s.stack.layerOpen());
+  graphics::Surface window(2, 2);
+  EXPECT_TRUE(s.stack.repaint(window));
+  EXPECT_EQ(window.pixels[0], 50);  // over the mode's screen
+
+  // A layer covers both: neither ticks.
+  s.stack.push(s.layer);
+  EXPECT_EQ(s.stack.top(), &s.layer);
+  EXPECT_FALSE(s.stack.modeOnTop());
+  EXPECT_EQ(s.stack.tick(), 0u);
+  EXPECT_EQ(s.game.tickCount, 1);
+  EXPECT_EQ(overlay.tickCount, 1);
+  s.stack.remove(s.layer);
+
+  // It belongs to its mode alone.
+  s.mode = 1;
+  EXPECT_EQ(s.stack.top(), &s.hidden);
+  EXPECT_EQ(s.stack.modeOverlay(), nullptr);
+}
+
+// The choice display over a running game: the pointer and the click reach it while the game screen
+// under it keeps ticking (one random number drawn per tick), and a layer over both stops the game.
+TEST(ScreenStack, TheChoiceDisplayTakesTheClickWhileTheGameTicksUnderIt) {
+  fixtures::ScratchDir dir;
+  fixtures::writeScriptArchive(dir.path(), "zr_data.qar",
+                               {{"main", "*select\n{north\n!V001=1\n{east\n!V001=2\n}\nafter\n"}});
+  fixtures::HeadlessGame run(dir.path());
+  Engine& engine = run.engine;
+  run.runUntil(600);
+  ASSERT_EQ(engine.play.choice.kind, text::kChoiceList);
+  ASSERT_EQ(engine.screens.top(), &engine.choiceScreen());
+
+  const auto drawsSince = [&engine](script::Random from) {
+    int draws = 0;
+    while (from.state != engine.random.state && draws < 1000) {
+      from.next();
+      ++draws;
+    }
+    return draws;
+  };
+  const script::Random atChoice = engine.random;
+  run.runUntil(900);
+  EXPECT_GE(drawsSince(atChoice), 9);  // 300 ms of 30 ms ticks
+
+  TestScreen layer{5};
+  engine.screens.push(layer);
+  const script::Random covered = engine.random;
+  run.runUntil(1200);
+  EXPECT_EQ(drawsSince(covered), 0);
+  EXPECT_GT(layer.tickCount, 0);
+  engine.screens.remove(layer);
+
+  // Two entries centred on row 190: the second one's band starts at row 190.
+  engine.onMouseMove(400, 215);
+  EXPECT_EQ(engine.play.choice.hovered, 2);
+  engine.onMouseDown(MouseButton::Left, 400, 215);
+  EXPECT_EQ(engine.play.choice.kind, text::kChoiceNone);
+  EXPECT_EQ(engine.screens.top(), engine.screens.modeScreen());
+  run.runUntil(2000);
+  EXPECT_EQ(engine.game.vars.v(1), 2);
+  EXPECT_EQ(fixtures::pageText(engine), "after\n");
 }
 
 // The same screen pushed over a running game: it takes the clicks and the ticks, the game waits under
