@@ -60,14 +60,16 @@ bool avx2Usable() {
 #endif
 }
 
-// Calls f(y, n) over an area of w × h pixels: once for the whole area when every surface involved has rows
-// exactly w pixels wide (rows are packed, so the area is one run of bytes), otherwise once per row.
+// Calls f(y, n) over an area of w × h pixels (the rows of `band` among them): once for the whole area when
+// every surface involved has rows exactly w pixels wide (rows are packed, so the area is one run of
+// bytes), otherwise once per row.
 template <typename F>
-void forArea(int w, int h, bool packed, F&& f) {
-  if (w <= 0 || h <= 0) return;
+void forArea(int w, int h, bool packed, F&& f, RowBand band = {}) {
+  band = band.within(h);
+  if (w <= 0 || band.rows() <= 0) return;
   const size_t rowBytes = static_cast<size_t>(w) * 3;
-  if (packed) return f(0, rowBytes * static_cast<size_t>(h));
-  for (int y = 0; y < h; ++y) f(y, rowBytes);
+  if (packed) return f(band.first, rowBytes * static_cast<size_t>(band.rows()));
+  for (int y = band.first; y < band.end; ++y) f(y, rowBytes);
 }
 
 int sharedWidth(std::initializer_list<const Surface*> surfaces) {
@@ -173,18 +175,29 @@ void tileCrossFade(const Surface& older, const Surface& newer, int x, int y, int
                   static_cast<size_t>(y1 - y0), mutableRowsOf(out, left, top));
 }
 
-void maskMapCrossFade(const Surface& older, const Surface& newer, const Surface& maskMap, Surface& out,
+void maskMapCrossFade(const Surface& older, const Surface& newer, const Surface& maskMap, Surface& out, RowBand band,
                       const BlendKernels& k) {
   const int w = sharedWidth({&older, &newer, &maskMap, &out}), h = sharedHeight({&older, &newer, &maskMap, &out});
-  forArea(w, h, allWidths({&older, &newer, &maskMap, &out}, w), [&](int row, size_t n) {
-    k.maskedComposite(older.row(row), newer.row(row), maskMap.row(row), n, out.row(row));
-  });
+  forArea(
+      w, h, allWidths({&older, &newer, &maskMap, &out}, w),
+      [&](int row, size_t n) { k.maskedComposite(older.row(row), newer.row(row), maskMap.row(row), n, out.row(row)); },
+      band);
+}
+
+void maskMapCrossFade(const Surface& older, const Surface& newer, const Surface& maskMap, Surface& out,
+                      const BlendKernels& k) {
+  maskMapCrossFade(older, newer, maskMap, out, RowBand{}, k);
+}
+
+void saturatingAdd(Surface& maskMap, const Surface& shape, RowBand band, const BlendKernels& k) {
+  const int w = sharedWidth({&maskMap, &shape}), h = sharedHeight({&maskMap, &shape});
+  forArea(
+      w, h, allWidths({&maskMap, &shape}, w),
+      [&](int row, size_t n) { k.saturatingAdd(maskMap.row(row), shape.row(row), n, maskMap.row(row)); }, band);
 }
 
 void saturatingAdd(Surface& maskMap, const Surface& shape, const BlendKernels& k) {
-  const int w = sharedWidth({&maskMap, &shape}), h = sharedHeight({&maskMap, &shape});
-  forArea(w, h, allWidths({&maskMap, &shape}, w),
-          [&](int row, size_t n) { k.saturatingAdd(maskMap.row(row), shape.row(row), n, maskMap.row(row)); });
+  saturatingAdd(maskMap, shape, RowBand{}, k);
 }
 
 void darken(const Surface& source, int v, Surface& out, const BlendKernels& k) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/surface.h"
+#include "graphics/row_band.h"
 
 namespace tavrin::graphics {
 
@@ -100,6 +101,10 @@ void maskMapCrossFade(const Surface& older, const Surface& newer, const Surface&
                       const BlendKernels& k = activeBlendKernels());
 // maskMap = min(255, maskMap + shape), in place.
 void saturatingAdd(Surface& maskMap, const Surface& shape, const BlendKernels& k = activeBlendKernels());
+// The two above over the rows of `band` only.
+void maskMapCrossFade(const Surface& older, const Surface& newer, const Surface& maskMap, Surface& out, RowBand band,
+                      const BlendKernels& k = activeBlendKernels());
+void saturatingAdd(Surface& maskMap, const Surface& shape, RowBand band, const BlendKernels& k = activeBlendKernels());
 // out = (source × v) >> 8, v = 0..256.
 void darken(const Surface& source, int v, Surface& out, const BlendKernels& k = activeBlendKernels());
 // out = min(255, ((source × v) >> 8) + added), v = 0..256.

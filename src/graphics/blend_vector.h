@@ -17,9 +17,10 @@ namespace {
 // the last vector ends at byte n and overlaps the one before it. It is computed before anything is stored,
 // and every other vector is loaded before it is stored, so `out` may be an input itself; the bytes both
 // cover are stored twice with the same value. Two vectors per step keep two independent chains of
-// arithmetic in flight.
+// arithmetic in flight. Inlined, with f capturing by value, so that the compiler keeps the inputs and
+// weights in registers: a byte store may alias anything held in memory.
 template <typename V, typename F>
-void forVectors(size_t n, uint8_t* out, F&& f) {
+[[gnu::always_inline]] inline void forVectors(size_t n, uint8_t* out, F f) {
   const size_t last = n - V::kBytes;
   const auto lastVector = f(last);
   size_t i = 0;
@@ -43,8 +44,8 @@ typename V::Vec weighted(typename V::Vec x, typename V::Vec wxLo, typename V::Ve
 }
 
 template <typename V>
-void maskedCompositeRow(const uint8_t* bg, const uint8_t* p, const uint8_t* m, size_t n, uint8_t* out) {
-  forVectors<V>(n, out, [&](size_t at) {
+[[gnu::always_inline]] inline void maskedCompositeRow(const uint8_t* bg, const uint8_t* p, const uint8_t* m, size_t n, uint8_t* out) {
+  forVectors<V>(n, out, [=](size_t at) {
     const auto mask = V::load(m + at), inverse = V::bitNot(mask);
     return weighted<V>(V::load(bg + at), V::widenLo(inverse), V::widenHi(inverse), V::load(p + at), V::widenLo(mask),
                        V::widenHi(mask));
@@ -74,8 +75,8 @@ struct FadeWeights {
 };
 
 template <typename V>
-void crossFadeRow(const FadeWeights<V>& w, const uint8_t* first, const uint8_t* second, size_t n, uint8_t* out) {
-  forVectors<V>(n, out, [&](size_t at) {
+[[gnu::always_inline]] inline void crossFadeRow(FadeWeights<V> w, const uint8_t* first, const uint8_t* second, size_t n, uint8_t* out) {
+  forVectors<V>(n, out, [=](size_t at) {
     return weighted<V>(V::load(first + at), w.first, w.first, V::load(second + at), w.second, w.second);
   });
 }
@@ -98,7 +99,7 @@ void crossFadeVector(const uint8_t* first, const uint8_t* second, int a, size_t 
 template <typename V>
 void saturatingAddVector(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out) {
   if (n < V::kBytes) return V::tail().saturatingAdd(a, b, n, out);
-  forVectors<V>(n, out, [&](size_t at) { return V::addSat8(V::load(a + at), V::load(b + at)); });
+  forVectors<V>(n, out, [=](size_t at) { return V::addSat8(V::load(a + at), V::load(b + at)); });
 }
 
 // (src × v) >> 8 as the high half of (src << 8) × v, which needs no shift afterwards.
@@ -112,7 +113,7 @@ void darkenVector(const uint8_t* src, int v, size_t n, uint8_t* out) {
   v = clampWeight(v);
   if (n < V::kBytes) return V::tail().darken(src, v, n, out);
   const auto weight = V::splat16(static_cast<int16_t>(v));
-  forVectors<V>(n, out, [&](size_t at) { return scaled<V>(V::load(src + at), weight); });
+  forVectors<V>(n, out, [=](size_t at) { return scaled<V>(V::load(src + at), weight); });
 }
 
 template <typename V>
