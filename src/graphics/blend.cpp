@@ -13,10 +13,18 @@ void maskedCompositeReference(const uint8_t* bg, const uint8_t* p, const uint8_t
   for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>((bg[i] * (255 - m[i]) + p[i] * m[i]) >> 8);
 }
 
+void maskedCompositeRowsReference(Rows bg, Rows p, Rows m, size_t n, size_t rows, MutableRows out) {
+  for (size_t r = 0; r < rows; ++r) maskedCompositeReference(bg.row(r), p.row(r), m.row(r), n, out.row(r));
+}
+
 void crossFadeReference(const uint8_t* first, const uint8_t* second, int a, size_t n, uint8_t* out) {
   const int wSecond = clampWeight(a);
   const int wFirst = 256 - wSecond;
   for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>((second[i] * wSecond + first[i] * wFirst) >> 8);
+}
+
+void crossFadeRowsReference(Rows first, Rows second, int a, size_t n, size_t rows, MutableRows out) {
+  for (size_t r = 0; r < rows; ++r) crossFadeReference(first.row(r), second.row(r), a, n, out.row(r));
 }
 
 void saturatingAddReference(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out) {
@@ -35,8 +43,9 @@ void scaledAddReference(const uint8_t* src, const uint8_t* add, int v, size_t n,
 
 }  // namespace
 
-const BlendKernels kReferenceKernels = {"reference", maskedCompositeReference, crossFadeReference,
-                                        saturatingAddReference, darkenReference, scaledAddReference};
+const BlendKernels kReferenceKernels = {"reference",         maskedCompositeReference, maskedCompositeRowsReference,
+                                        crossFadeReference,  crossFadeRowsReference,   saturatingAddReference,
+                                        darkenReference,     scaledAddReference};
 
 }  // namespace detail
 
@@ -51,14 +60,16 @@ bool avx2Usable() {
 #endif
 }
 
-// Calls f(y, n) over an area of w × h pixels: once for the whole area when every surface involved has rows
-// exactly w pixels wide (rows are packed, so the area is one run of bytes), otherwise once per row.
+// Calls f(y, n) over an area of w × h pixels (the rows of `band` among them): once for the whole area when
+// every surface involved has rows exactly w pixels wide (rows are packed, so the area is one run of
+// bytes), otherwise once per row.
 template <typename F>
-void forArea(int w, int h, bool packed, F&& f) {
-  if (w <= 0 || h <= 0) return;
+void forArea(int w, int h, bool packed, F&& f, RowBand band = {}) {
+  band = band.within(h);
+  if (w <= 0 || band.rows() <= 0) return;
   const size_t rowBytes = static_cast<size_t>(w) * 3;
-  if (packed) return f(0, rowBytes * static_cast<size_t>(h));
-  for (int y = 0; y < h; ++y) f(y, rowBytes);
+  if (packed) return f(band.first, rowBytes * static_cast<size_t>(band.rows()));
+  for (int y = band.first; y < band.end; ++y) f(y, rowBytes);
 }
 
 int sharedWidth(std::initializer_list<const Surface*> surfaces) {
@@ -117,35 +128,34 @@ void clippedMaskedBlit(Surface& dest, const Surface& picture, const Surface& mas
   if (px >= dest.width || py > dest.height || h <= 0 || w <= 0) return;
   w = std::min<int64_t>(w, dest.width - px);
   h = std::min<int64_t>(h, dest.height - py);
+  if (h <= 0) return;
   const size_t grouped = static_cast<size_t>(w / 8) * 24;  // 8 pixels = 3 groups of 8 bytes
   const size_t tail = static_cast<size_t>(w % 8) * 3;
-  for (int64_t i = 0; i < h; ++i) {
-    uint8_t* out = dest.row(static_cast<int>(py + i)) + px * 3;
-    const uint8_t* p = picture.row(static_cast<int>(sy + i)) + sx * 3;
-    const uint8_t* m = mask.row(static_cast<int>(sy + i)) + sx * 3;
-    k.maskedComposite(out, p, m, grouped, out);
-    subtractAddRow(out + grouped, p + grouped, m + grouped, tail, out + grouped);
+  const int left = static_cast<int>(px), top = static_cast<int>(py), sourceX = static_cast<int>(sx);
+  const int sourceY = static_cast<int>(sy);
+  const MutableRows out = mutableRowsOf(dest, left, top);
+  const Rows p = rowsOf(picture, sourceX, sourceY), m = rowsOf(mask, sourceX, sourceY);
+  if (grouped > 0) k.maskedCompositeRows(asInput(out), p, m, grouped, static_cast<size_t>(h), out);
+  if (tail == 0) return;
+  for (size_t i = 0; i < static_cast<size_t>(h); ++i) {
+    subtractAddRow(out.row(i) + grouped, p.row(i) + grouped, m.row(i) + grouped, tail, out.row(i) + grouped);
   }
 }
 
 void drawSideBySideSprite(Surface& dest, const Surface& sheet, int x, int y, const BlendKernels& k) {
   const int half = sheet.width / 2;
   if (x < 0 || y < 0 || dest.width - x < half || dest.height - y < sheet.height || half == 0) return;
-  const size_t bytes = static_cast<size_t>(half) * 3;
-  for (int i = 0; i < sheet.height; ++i) {
-    uint8_t* out = dest.row(y + i) + static_cast<size_t>(x) * 3;
-    k.maskedComposite(out, sheet.row(i), sheet.row(i) + bytes, bytes, out);
-  }
+  const MutableRows out = mutableRowsOf(dest, x, y);
+  k.maskedCompositeRows(asInput(out), rowsOf(sheet, 0, 0), rowsOf(sheet, half, 0), static_cast<size_t>(half) * 3,
+                        static_cast<size_t>(sheet.height), out);
 }
 
 void drawStackedSprite(Surface& dest, const Surface& sheet, int x, int y, const BlendKernels& k) {
   const int half = sheet.height / 2;
   if (x < 0 || y < 0 || dest.width - x < sheet.width || dest.height - y < half || sheet.width == 0) return;
-  const size_t bytes = static_cast<size_t>(sheet.width) * 3;
-  for (int i = 0; i < half; ++i) {
-    uint8_t* out = dest.row(y + i) + static_cast<size_t>(x) * 3;
-    k.maskedComposite(out, sheet.row(i), sheet.row(half + i), bytes, out);
-  }
+  const MutableRows out = mutableRowsOf(dest, x, y);
+  k.maskedCompositeRows(asInput(out), rowsOf(sheet, 0, 0), rowsOf(sheet, 0, half), static_cast<size_t>(sheet.width) * 3,
+                        static_cast<size_t>(half), out);
 }
 
 void crossFadeScreens(const Surface& older, const Surface& newer, int a, Surface& out, const BlendKernels& k) {
@@ -159,26 +169,35 @@ void tileCrossFade(const Surface& older, const Surface& newer, int x, int y, int
   const int64_t x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int64_t x1 = std::min<int64_t>(int64_t{x} + kTileWidth, sharedWidth({&older, &newer, &out}));
   const int64_t y1 = std::min<int64_t>(int64_t{y} + kTileHeight, sharedHeight({&older, &newer, &out}));
-  if (x1 <= x0) return;
-  const size_t offset = static_cast<size_t>(x0) * 3, n = static_cast<size_t>(x1 - x0) * 3;
-  for (int64_t row = y0; row < y1; ++row) {
-    const int r = static_cast<int>(row);
-    k.crossFade(newer.row(r) + offset, older.row(r) + offset, a, n, out.row(r) + offset);
-  }
+  if (x1 <= x0 || y1 <= y0) return;
+  const int left = static_cast<int>(x0), top = static_cast<int>(y0);
+  k.crossFadeRows(rowsOf(newer, left, top), rowsOf(older, left, top), a, static_cast<size_t>(x1 - x0) * 3,
+                  static_cast<size_t>(y1 - y0), mutableRowsOf(out, left, top));
+}
+
+void maskMapCrossFade(const Surface& older, const Surface& newer, const Surface& maskMap, Surface& out, RowBand band,
+                      const BlendKernels& k) {
+  const int w = sharedWidth({&older, &newer, &maskMap, &out}), h = sharedHeight({&older, &newer, &maskMap, &out});
+  forArea(
+      w, h, allWidths({&older, &newer, &maskMap, &out}, w),
+      [&](int row, size_t n) { k.maskedComposite(older.row(row), newer.row(row), maskMap.row(row), n, out.row(row)); },
+      band);
 }
 
 void maskMapCrossFade(const Surface& older, const Surface& newer, const Surface& maskMap, Surface& out,
                       const BlendKernels& k) {
-  const int w = sharedWidth({&older, &newer, &maskMap, &out}), h = sharedHeight({&older, &newer, &maskMap, &out});
-  forArea(w, h, allWidths({&older, &newer, &maskMap, &out}, w), [&](int row, size_t n) {
-    k.maskedComposite(older.row(row), newer.row(row), maskMap.row(row), n, out.row(row));
-  });
+  maskMapCrossFade(older, newer, maskMap, out, RowBand{}, k);
+}
+
+void saturatingAdd(Surface& maskMap, const Surface& shape, RowBand band, const BlendKernels& k) {
+  const int w = sharedWidth({&maskMap, &shape}), h = sharedHeight({&maskMap, &shape});
+  forArea(
+      w, h, allWidths({&maskMap, &shape}, w),
+      [&](int row, size_t n) { k.saturatingAdd(maskMap.row(row), shape.row(row), n, maskMap.row(row)); }, band);
 }
 
 void saturatingAdd(Surface& maskMap, const Surface& shape, const BlendKernels& k) {
-  const int w = sharedWidth({&maskMap, &shape}), h = sharedHeight({&maskMap, &shape});
-  forArea(w, h, allWidths({&maskMap, &shape}, w),
-          [&](int row, size_t n) { k.saturatingAdd(maskMap.row(row), shape.row(row), n, maskMap.row(row)); });
+  saturatingAdd(maskMap, shape, RowBand{}, k);
 }
 
 void darken(const Surface& source, int v, Surface& out, const BlendKernels& k) {
@@ -202,12 +221,9 @@ void blendMaskedBlock(Surface& dest, int dx, int dy, const Surface& picture, int
   w = std::min({w, dest.width - dx, picture.width - sx, mask.width - mx});
   h = std::min({h, dest.height - dy, picture.height - sy, mask.height - my});
   if (w <= 0 || h <= 0) return;
-  const size_t n = static_cast<size_t>(w) * 3;
-  for (int y = 0; y < h; ++y) {
-    uint8_t* out = dest.row(dy + y) + static_cast<size_t>(dx) * 3;
-    k.maskedComposite(out, picture.row(sy + y) + static_cast<size_t>(sx) * 3, mask.row(my + y) + static_cast<size_t>(mx) * 3,
-                      n, out);
-  }
+  const MutableRows out = mutableRowsOf(dest, dx, dy);
+  k.maskedCompositeRows(asInput(out), rowsOf(picture, sx, sy), rowsOf(mask, mx, my), static_cast<size_t>(w) * 3,
+                        static_cast<size_t>(h), out);
 }
 
 }  // namespace tavrin::graphics

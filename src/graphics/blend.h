@@ -9,16 +9,33 @@
 #include <cstdint>
 
 #include "base/surface.h"
+#include "graphics/row_band.h"
 
 namespace tavrin::graphics {
 
-// Row kernels over n bytes. `out` may be the first input itself; no other overlap is allowed.
+// Rows of an operand of the area forms: row r starts at data + r × stride (a stride of 0 repeats one row).
+struct Rows {
+  const uint8_t* data;
+  size_t stride;
+  const uint8_t* row(size_t r) const { return data + r * stride; }
+};
+struct MutableRows {
+  uint8_t* data;
+  size_t stride;
+  uint8_t* row(size_t r) const { return data + r * stride; }
+};
+
+// Row kernels over n bytes. `out` may be the first input itself; no other overlap is allowed. The area
+// forms (…Rows) run the row kernel over `rows` rows of n bytes in one call, for blocks narrower than
+// their surfaces; each row obeys the same overlap rule.
 struct BlendKernels {
   const char* name;
   // out = (bg × (255 − m) + p × m) >> 8
   void (*maskedComposite)(const uint8_t* bg, const uint8_t* p, const uint8_t* m, size_t n, uint8_t* out);
+  void (*maskedCompositeRows)(Rows bg, Rows p, Rows m, size_t n, size_t rows, MutableRows out);
   // out = (second × a + first × (256 − a)) >> 8; a outside 0..256 is clamped
   void (*crossFade)(const uint8_t* first, const uint8_t* second, int a, size_t n, uint8_t* out);
+  void (*crossFadeRows)(Rows first, Rows second, int a, size_t n, size_t rows, MutableRows out);
   // out = min(255, a + b)
   void (*saturatingAdd)(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out);
   // out = (src × v) >> 8; v outside 0..256 is clamped
@@ -26,6 +43,15 @@ struct BlendKernels {
   // out = min(255, ((src × v) >> 8) + add); v outside 0..256 is clamped
   void (*scaledAdd)(const uint8_t* src, const uint8_t* add, int v, size_t n, uint8_t* out);
 };
+
+// The rows of `s` from pixel (x, y) on, for the area forms.
+inline Rows rowsOf(const Surface& s, int x, int y) {
+  return {s.row(y) + static_cast<size_t>(x) * 3, static_cast<size_t>(s.stride())};
+}
+inline MutableRows mutableRowsOf(Surface& s, int x, int y) {
+  return {s.row(y) + static_cast<size_t>(x) * 3, static_cast<size_t>(s.stride())};
+}
+inline Rows asInput(MutableRows r) { return {r.data, r.stride}; }
 
 enum class BlendPath { Reference, Sse2, Avx2 };
 
@@ -75,6 +101,10 @@ void maskMapCrossFade(const Surface& older, const Surface& newer, const Surface&
                       const BlendKernels& k = activeBlendKernels());
 // maskMap = min(255, maskMap + shape), in place.
 void saturatingAdd(Surface& maskMap, const Surface& shape, const BlendKernels& k = activeBlendKernels());
+// The two above over the rows of `band` only.
+void maskMapCrossFade(const Surface& older, const Surface& newer, const Surface& maskMap, Surface& out, RowBand band,
+                      const BlendKernels& k = activeBlendKernels());
+void saturatingAdd(Surface& maskMap, const Surface& shape, RowBand band, const BlendKernels& k = activeBlendKernels());
 // out = (source × v) >> 8, v = 0..256.
 void darken(const Surface& source, int v, Surface& out, const BlendKernels& k = activeBlendKernels());
 // out = min(255, ((source × v) >> 8) + added), v = 0..256.

@@ -12,7 +12,7 @@ namespace {
 struct Avx2 {
   using Vec = __m256i;
   static constexpr size_t kBytes = 32;
-  static const BlendKernels& tail() { return kSse2Kernels; }  // up to 31 bytes: one SSE2 step, then bytes
+  static const BlendKernels& tail() { return kSse2Kernels; }  // rows of 16–31 bytes: two SSE2 steps
   static Vec load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
   static void store(uint8_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
   static Vec splat16(int16_t w) { return _mm256_set1_epi16(w); }

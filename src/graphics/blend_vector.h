@@ -1,8 +1,8 @@
 #pragma once
 // The vectorised kernels, written once over a vector type V that supplies load/store and the few integer
 // operations they need. Each unit that includes this compiles them for its own instruction set; they are
-// in an unnamed namespace so that copies built for different sets never meet at link time. Bytes beyond
-// the last whole vector go to V::tail(): the next narrower path's kernels, down to the reference.
+// in an unnamed namespace so that copies built for different sets never meet at link time. A row shorter
+// than one vector goes to V::tail(): the next narrower path's kernels, down to the reference.
 //
 // Weighted sums are formed in 16-bit lanes: every sum of the formulas is at most 65280, so it is exact.
 #include <cstddef>
@@ -13,19 +13,24 @@
 namespace tavrin::graphics::detail {
 namespace {
 
-// Stores f(i) at out + i for every whole vector of the n bytes and returns how many bytes that covered.
-// Two vectors per step, both loaded before either is stored, keep two independent chains of arithmetic
-// in flight (measured: a quarter less time for the cross-fade) and let `out` be an input itself.
+// Stores f(i) at out + i for vectors that cover all n bytes (n at least one vector) with no scalar tail:
+// the last vector ends at byte n and overlaps the one before it. It is computed before anything is stored,
+// and every other vector is loaded before it is stored, so `out` may be an input itself; the bytes both
+// cover are stored twice with the same value. Two vectors per step keep two independent chains of
+// arithmetic in flight. Inlined, with f capturing by value, so that the compiler keeps the inputs and
+// weights in registers: a byte store may alias anything held in memory.
 template <typename V, typename F>
-size_t forVectors(size_t n, uint8_t* out, F&& f) {
+[[gnu::always_inline]] inline void forVectors(size_t n, uint8_t* out, F f) {
+  const size_t last = n - V::kBytes;
+  const auto lastVector = f(last);
   size_t i = 0;
-  for (; i + 2 * V::kBytes <= n; i += 2 * V::kBytes) {
+  for (; i + 2 * V::kBytes <= last; i += 2 * V::kBytes) {
     const auto a = f(i), b = f(i + V::kBytes);
     V::store(out + i, a);
     V::store(out + i + V::kBytes, b);
   }
-  for (; i + V::kBytes <= n; i += V::kBytes) V::store(out + i, f(i));
-  return i;
+  for (; i < last; i += V::kBytes) V::store(out + i, f(i));
+  V::store(out + last, lastVector);
 }
 
 // (x × wx + y × wy) >> 8 on the widened halves of two byte vectors, packed back to bytes; the weights
@@ -39,30 +44,62 @@ typename V::Vec weighted(typename V::Vec x, typename V::Vec wxLo, typename V::Ve
 }
 
 template <typename V>
-void maskedCompositeVector(const uint8_t* bg, const uint8_t* p, const uint8_t* m, size_t n, uint8_t* out) {
-  const size_t i = forVectors<V>(n, out, [&](size_t at) {
+[[gnu::always_inline]] inline void maskedCompositeRow(const uint8_t* bg, const uint8_t* p, const uint8_t* m, size_t n, uint8_t* out) {
+  forVectors<V>(n, out, [=](size_t at) {
     const auto mask = V::load(m + at), inverse = V::bitNot(mask);
     return weighted<V>(V::load(bg + at), V::widenLo(inverse), V::widenHi(inverse), V::load(p + at), V::widenLo(mask),
                        V::widenHi(mask));
   });
-  V::tail().maskedComposite(bg + i, p + i, m + i, n - i, out + i);
+}
+
+template <typename V>
+void maskedCompositeRowsVector(Rows bg, Rows p, Rows m, size_t n, size_t rows, MutableRows out) {
+  if (n < V::kBytes) return V::tail().maskedCompositeRows(bg, p, m, n, rows, out);
+  for (size_t r = 0; r < rows; ++r) {
+    maskedCompositeRow<V>(bg.row(r), p.row(r), m.row(r), n, out.row(r));
+  }
+}
+
+template <typename V>
+void maskedCompositeVector(const uint8_t* bg, const uint8_t* p, const uint8_t* m, size_t n, uint8_t* out) {
+  if (n < V::kBytes) return V::tail().maskedComposite(bg, p, m, n, out);
+  maskedCompositeRow<V>(bg, p, m, n, out);
+}
+
+// The cross-fade's two weights as 16-bit lanes, made once per call.
+template <typename V>
+struct FadeWeights {
+  typename V::Vec first, second;
+  explicit FadeWeights(int wSecond)
+      : first(V::splat16(static_cast<int16_t>(256 - wSecond))), second(V::splat16(static_cast<int16_t>(wSecond))) {}
+};
+
+template <typename V>
+[[gnu::always_inline]] inline void crossFadeRow(FadeWeights<V> w, const uint8_t* first, const uint8_t* second, size_t n, uint8_t* out) {
+  forVectors<V>(n, out, [=](size_t at) {
+    return weighted<V>(V::load(first + at), w.first, w.first, V::load(second + at), w.second, w.second);
+  });
+}
+
+template <typename V>
+void crossFadeRowsVector(Rows first, Rows second, int a, size_t n, size_t rows, MutableRows out) {
+  const int wSecond = clampWeight(a);
+  if (n < V::kBytes) return V::tail().crossFadeRows(first, second, wSecond, n, rows, out);
+  const FadeWeights<V> w(wSecond);
+  for (size_t r = 0; r < rows; ++r) crossFadeRow<V>(w, first.row(r), second.row(r), n, out.row(r));
 }
 
 template <typename V>
 void crossFadeVector(const uint8_t* first, const uint8_t* second, int a, size_t n, uint8_t* out) {
   const int wSecond = clampWeight(a);
-  const auto weightSecond = V::splat16(static_cast<int16_t>(wSecond));
-  const auto weightFirst = V::splat16(static_cast<int16_t>(256 - wSecond));
-  const size_t i = forVectors<V>(n, out, [&](size_t at) {
-    return weighted<V>(V::load(first + at), weightFirst, weightFirst, V::load(second + at), weightSecond, weightSecond);
-  });
-  V::tail().crossFade(first + i, second + i, wSecond, n - i, out + i);
+  if (n < V::kBytes) return V::tail().crossFade(first, second, wSecond, n, out);
+  crossFadeRow<V>(FadeWeights<V>(wSecond), first, second, n, out);
 }
 
 template <typename V>
 void saturatingAddVector(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out) {
-  const size_t i = forVectors<V>(n, out, [&](size_t at) { return V::addSat8(V::load(a + at), V::load(b + at)); });
-  V::tail().saturatingAdd(a + i, b + i, n - i, out + i);
+  if (n < V::kBytes) return V::tail().saturatingAdd(a, b, n, out);
+  forVectors<V>(n, out, [=](size_t at) { return V::addSat8(V::load(a + at), V::load(b + at)); });
 }
 
 // (src × v) >> 8 as the high half of (src << 8) × v, which needs no shift afterwards.
@@ -74,23 +111,29 @@ typename V::Vec scaled(typename V::Vec src, typename V::Vec weight) {
 template <typename V>
 void darkenVector(const uint8_t* src, int v, size_t n, uint8_t* out) {
   v = clampWeight(v);
+  if (n < V::kBytes) return V::tail().darken(src, v, n, out);
   const auto weight = V::splat16(static_cast<int16_t>(v));
-  const size_t i = forVectors<V>(n, out, [&](size_t at) { return scaled<V>(V::load(src + at), weight); });
-  V::tail().darken(src + i, v, n - i, out + i);
+  forVectors<V>(n, out, [=](size_t at) { return scaled<V>(V::load(src + at), weight); });
 }
 
 template <typename V>
 void scaledAddVector(const uint8_t* src, const uint8_t* add, int v, size_t n, uint8_t* out) {
   v = clampWeight(v);
+  if (n < V::kBytes) return V::tail().scaledAdd(src, add, v, n, out);
   const auto weight = V::splat16(static_cast<int16_t>(v));
-  const size_t i = forVectors<V>(
-      n, out, [&](size_t at) { return V::addSat8(scaled<V>(V::load(src + at), weight), V::load(add + at)); });
-  V::tail().scaledAdd(src + i, add + i, v, n - i, out + i);
+  forVectors<V>(n, out,
+                [&](size_t at) { return V::addSat8(scaled<V>(V::load(src + at), weight), V::load(add + at)); });
 }
 
 template <typename V>
 constexpr BlendKernels vectorKernels(const char* name) {
-  return {name, maskedCompositeVector<V>, crossFadeVector<V>, saturatingAddVector<V>, darkenVector<V>,
+  return {name,
+          maskedCompositeVector<V>,
+          maskedCompositeRowsVector<V>,
+          crossFadeVector<V>,
+          crossFadeRowsVector<V>,
+          saturatingAddVector<V>,
+          darkenVector<V>,
           scaledAddVector<V>};
 }
 

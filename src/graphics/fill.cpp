@@ -45,11 +45,12 @@ void fillSpan(Surface& surface, int y, int x0, int x1, FillColour colour) {
   }
 }
 
-void fillEllipse(Surface& surface, int left, int top, int right, int bottom, FillColour colour) {
+void fillEllipse(Surface& surface, int left, int top, int right, int bottom, FillColour colour, RowBand band) {
   if (right <= left || bottom <= top) return;
   const double cx = (static_cast<double>(left) + right) / 2, cy = (static_cast<double>(top) + bottom) / 2;
   const double rx = (static_cast<double>(right) - left) / 2, ry = (static_cast<double>(bottom) - top) / 2;
-  const int y0 = std::max(top, 0), y1 = std::min(bottom, surface.height);
+  band = band.within(surface.height);
+  const int y0 = std::max(top, band.first), y1 = std::min(bottom, band.end);
   for (int y = y0; y < y1; ++y) {
     const double dy = (y + 0.5 - cy) / ry;
     if (dy * dy > 1.0) continue;
@@ -59,7 +60,7 @@ void fillEllipse(Surface& surface, int left, int top, int right, int bottom, Fil
   }
 }
 
-bool fillPolygon(Surface& surface, std::span<const Point> points, FillColour colour) {
+bool fillPolygon(Surface& surface, std::span<const Point> points, FillColour colour, RowBand band) {
   const size_t n = points.size();
   if (n < 3 || n > kMaxPolygonPoints) return false;
   int minY = points[0].y, maxY = points[0].y;
@@ -68,7 +69,8 @@ bool fillPolygon(Surface& surface, std::span<const Point> points, FillColour col
     maxY = std::max(maxY, p.y);
   }
   std::array<double, kMaxPolygonPoints> crossings{};
-  for (int y = std::max(minY, 0); y < std::min(maxY, surface.height); ++y) {
+  band = band.within(surface.height);
+  for (int y = std::max(minY, band.first); y < std::min(maxY, band.end); ++y) {
     const double sy = y + 0.5;
     size_t count = 0;
     for (size_t i = 0; i < n; ++i) {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "base/surface.h"
+#include "graphics/row_band.h"
 
 namespace tavrin::graphics {
 
@@ -23,13 +24,14 @@ struct FillColour {
 inline constexpr FillColour grey(uint8_t level) { return {level, level, level}; }
 
 // The ellipse inscribed in the box from (left, top) to (right, bottom), right and bottom edges excluded.
-void fillEllipse(Surface& surface, int left, int top, int right, int bottom, FillColour colour);
+// Each shape can be drawn band by band: only the rows of `band` are drawn, as they would be in one call.
+void fillEllipse(Surface& surface, int left, int top, int right, int bottom, FillColour colour, RowBand band = {});
 
 inline constexpr size_t kMaxPolygonPoints = 32;
 
 // The polygon through `points` (closed back to the first), filled by the even-odd rule. Returns false and
 // draws nothing for fewer than 3 or more than kMaxPolygonPoints points.
-bool fillPolygon(Surface& surface, std::span<const Point> points, FillColour colour);
+bool fillPolygon(Surface& surface, std::span<const Point> points, FillColour colour, RowBand band = {});
 
 // Fills pixels x0 ≤ x < x1 of row y; the span is clipped to the surface.
 void fillSpan(Surface& surface, int y, int x0, int x1, FillColour colour);

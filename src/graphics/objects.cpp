@@ -48,8 +48,9 @@ void composeObject(ObjectSlot& slot, const Surface& background, int x, int y, co
   const int h = work.height;
   if (work.empty()) return;
   copyRect(work, 0, 0, background, x, y, work.width, h);
-  const size_t n = static_cast<size_t>(work.stride());
-  for (int i = 0; i < h; ++i) k.maskedComposite(work.row(i), slot.sheet.row(i), slot.sheet.row(h + i), n, work.row(i));
+  const MutableRows out = mutableRowsOf(work, 0, 0);
+  k.maskedCompositeRows(asInput(out), rowsOf(slot.sheet, 0, 0), rowsOf(slot.sheet, 0, h),
+                        static_cast<size_t>(work.stride()), static_cast<size_t>(h), out);
 }
 
 bool setObject(ObjectSet& objects, int n, int x, int y, const Surface& backSurface, Surface& window) {

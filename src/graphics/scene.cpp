@@ -105,12 +105,9 @@ void drawCentre(SurfaceSet& s) {
   const int skip = left - x;  // columns of the picture left of the screen
   const int columns = std::min(w - skip, kScreenWidth - left);
   if (columns <= 0 || h <= 0) return;
-  const BlendKernels& k = activeBlendKernels();
-  for (int y = 0; y < h; ++y) {
-    uint8_t* out = s.sceneSurface.row(y) + left * 3;
-    k.maskedComposite(out, s.centreCharSurface.row(y) + skip * 3, mask.row(y) + skip * 3,
-                      static_cast<size_t>(columns) * 3, out);
-  }
+  const MutableRows out = mutableRowsOf(s.sceneSurface, left, 0);
+  activeBlendKernels().maskedCompositeRows(asInput(out), rowsOf(s.centreCharSurface, skip, 0), rowsOf(mask, skip, 0),
+                                           static_cast<size_t>(columns) * 3, static_cast<size_t>(h), out);
 }
 
 void drawSide(SurfaceSet& s, bool left, int centreX) {

@@ -29,12 +29,10 @@ void blendSheetPartOver(Surface& dest, int x, int y, const Surface& under, const
   const int destW = std::min(dest.width, under.width), destH = std::min(dest.height, under.height);
   const Clip c = clipPart(destW, destH, x, y, picture, mask, part);
   if (c.w <= 0 || c.h <= 0) return;
-  const size_t n = static_cast<size_t>(c.w) * 3;
-  for (int r = c.dy; r < c.dy + c.h; ++r) {
-    const size_t destOffset = static_cast<size_t>(x + c.dx) * 3;
-    k.maskedComposite(under.row(y + r) + destOffset, picture.row(part.pictureY + r) + (part.pictureX + c.dx) * 3,
-                      mask.row(part.maskY + r) + (part.maskX + c.dx) * 3, n, dest.row(y + r) + destOffset);
-  }
+  const int left = x + c.dx, top = y + c.dy;
+  k.maskedCompositeRows(rowsOf(under, left, top), rowsOf(picture, part.pictureX + c.dx, part.pictureY + c.dy),
+                        rowsOf(mask, part.maskX + c.dx, part.maskY + c.dy), static_cast<size_t>(c.w) * 3,
+                        static_cast<size_t>(c.h), mutableRowsOf(dest, left, top));
 }
 
 void blendSheetPart(Surface& dest, int x, int y, const Surface& picture, const Surface& mask, const SheetPart& part,

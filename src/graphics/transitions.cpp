@@ -426,27 +426,42 @@ Point shapePoint(double degrees, double radius) {
 }
 
 // Ten points turning with the size: even ones at `outer`, odd ones at `inner`.
-void fillStar(Surface& surface, int turn, double outer, double inner, FillColour colour) {
+std::array<Point, 10> starPoints(int turn, double outer, double inner) {
   std::array<Point, 10> points;
   for (int i = 0; i < 10; ++i) points[static_cast<size_t>(i)] = shapePoint(36.0 * i + turn, i % 2 == 0 ? outer : inner);
-  fillPolygon(surface, points, colour);
+  return points;
 }
 
 constexpr uint8_t kMaskStepGrey = 16;
 
-void discShape(Surface& step, int r) {
-  fillEllipse(step, kCentreX - r, kCentreY - r, kCentreX + r, kCentreY + r, grey(kMaskStepGrey));
+// The shapes of effects 21–23 at size v: each returns the drawing of the shape into the step surface, made
+// once and run band by band.
+auto discShape(int r) {
+  return [r](Surface& step, RowBand band) {
+    fillEllipse(step, kCentreX - r, kCentreY - r, kCentreX + r, kCentreY + r, grey(kMaskStepGrey), band);
+  };
 }
-void starShape(Surface& step, int r) { fillStar(step, r, r, r / 2.0, grey(kMaskStepGrey)); }
-void sweepShape(Surface& step, int angle) {
+auto starShape(int r) {
+  return [points = starPoints(r, r, r / 2.0)](Surface& step, RowBand band) {
+    fillPolygon(step, points, grey(kMaskStepGrey), band);
+  };
+}
+auto sweepShape(int angle) {
   const Point centre{kCentreX, kCentreY};
-  for (int half : {0, 180}) {
-    const std::array<Point, 3> triangle{centre, shapePoint(angle + half, 600), shapePoint(angle + half + 40, 600)};
-    fillPolygon(step, triangle, grey(kMaskStepGrey));
+  std::array<std::array<Point, 3>, 2> triangles;
+  for (int half : {0, 1}) {
+    const int at = angle + 180 * half;
+    triangles[static_cast<size_t>(half)] = {centre, shapePoint(at, 600), shapePoint(at + 40, 600)};
   }
+  return [triangles](Surface& step, RowBand band) {
+    for (const auto& triangle : triangles) fillPolygon(step, triangle, grey(kMaskStepGrey), band);
+  };
 }
 
-void clearToBlack(Surface& surface) { std::memset(surface.pixels.data(), 0, surface.pixels.size()); }
+void clearToBlack(Surface& surface, RowBand band = {}) {
+  band = band.within(surface.height);
+  if (band.rows() > 0) std::memset(surface.row(band.first), 0, static_cast<size_t>(band.rows()) * surface.stride());
+}
 
 // Sized once and kept: a fresh 800 × 600 surface costs its first step several ms of page faults.
 void prepareMask(Surface& mask) {
@@ -454,26 +469,40 @@ void prepareMask(Surface& mask) {
   clearToBlack(mask);
 }
 
-// The frame of a mask-map effect: old × (255 − m) + new × m, shown.
-void showMaskFrame(Run& r) {
-  maskMapCrossFade(r.oldPicture, r.newPicture, r.c.buffers.maskMapSurface, r.work);
-  r.showAll(r.work);
+// Rows per band of a mask-map frame: a band of each of the five surfaces a frame touches fits in the
+// core's cache together, so each pass over a band reads what the pass before it left there.
+constexpr int kMaskBandRows = 16;
+
+// The frame of a mask-map effect, band by band: the mask map's last change for the band (`changeMask`),
+// old × (255 − m) + new × m into workSurface, and the band onto the window; then shown.
+template <typename ChangeMask>
+void showMaskFrame(Run& r, ChangeMask&& changeMask) {
+  for (int top = 0; top < kH; top += kMaskBandRows) {
+    const RowBand band{top, top + kMaskBandRows};
+    changeMask(band);
+    maskMapCrossFade(r.oldPicture, r.newPicture, r.c.buffers.maskMapSurface, r.work, band);
+    copyRect(r.window, 0, top, r.work, 0, top, kW, kMaskBandRows);
+  }
+  r.repaint();
 }
 
 // Effects 21–23: each inner step adds a growing shape in grey 16 to the mask map, so a pixel turns fully
-// new 16 inner steps after the shape first covers it. A frame runs as many inner steps as frames passed.
-void softGrowingMask(Run& r, void (*shape)(Surface&, int), int start, int end, int growth) {
+// new 16 inner steps after the shape first covers it. A frame runs as many inner steps as frames passed;
+// its last inner step is done band by band with the frame.
+template <typename Shape>
+void softGrowingMask(Run& r, Shape (*shape)(int), int start, int end, int growth) {
   TransitionBuffers& b = r.c.buffers;
   prepareMask(b.maskMapSurface);
   prepareMask(b.maskStepSurface);
+  const auto addShape = [&b](const Shape& drawn, RowBand band) {
+    drawn(b.maskStepSurface, band);
+    saturatingAdd(b.maskMapSurface, b.maskStepSurface, band);
+  };
   r.startClock();
   uint32_t frames = 1;
-  for (int v = start; v < end;) {
-    for (uint32_t i = 0; i < frames && v < end; ++i, v += growth) {
-      shape(b.maskStepSurface, v);
-      saturatingAdd(b.maskMapSurface, b.maskStepSurface);
-    }
-    showMaskFrame(r);
+  for (int v = start; v < end; v += growth) {
+    for (uint32_t i = 1; i < frames && v + growth < end; ++i, v += growth) addShape(shape(v), RowBand{});
+    showMaskFrame(r, [&, drawn = shape(v)](RowBand band) { addShape(drawn, band); });
     if (r.c.skipRequest != kSkipNone) break;
     frames = r.nextFrame(40);
   }
@@ -492,9 +521,12 @@ void starWindow(Run& r) {
   r.startClock();
   int radius = 5, inner = 0;
   while (radius < 660) {
-    clearToBlack(mask);
-    fillStar(mask, radius, radius, (radius + inner) / 2.0, grey(static_cast<uint8_t>(std::min(radius / 2, 255))));
-    showMaskFrame(r);
+    const auto points = starPoints(radius, radius, (radius + inner) / 2.0);
+    const FillColour level = grey(static_cast<uint8_t>(std::min(radius / 2, 255)));
+    showMaskFrame(r, [&](RowBand band) {
+      clearToBlack(mask, band);
+      fillPolygon(mask, points, level, band);
+    });
     if (r.c.skipRequest != kSkipNone) break;
     const int frames = static_cast<int>(r.nextFrame(40));
     inner += frames + 2;

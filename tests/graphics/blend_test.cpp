@@ -82,6 +82,27 @@ TEST(BlendKernels, VectorPathsGiveTheReferenceBytesForEveryLengthAndOffset) {
   }
 }
 
+TEST(BlendKernels, AreaFormsGiveTheRowKernelsBytesOnEveryRow) {
+  std::mt19937 rng(11);
+  constexpr size_t kRows = 5, kStride = 97;
+  const Bytes x = randomBytes(kRows * kStride, rng), y = randomBytes(kRows * kStride, rng);
+  const Bytes z = randomBytes(kRows * kStride, rng);
+  for (const BlendKernels* k : allPaths()) {
+    // Below one SSE2 vector, between the two widths, and wider; the mask's stride 0 repeats its first row.
+    for (size_t n : {size_t{7}, size_t{16}, size_t{23}, size_t{32}, size_t{45}, size_t{90}}) {
+      Bytes want = randomBytes(kRows * kStride, rng), got = want, fadeWant = want, fadeGot = want;
+      for (size_t r = 0; r < kRows; ++r) {
+        reference().maskedComposite(&x[r * kStride], &y[r * kStride], z.data(), n, &want[r * kStride]);
+        reference().crossFade(&x[r * kStride], &y[r * kStride], 99, n, &fadeWant[r * kStride]);
+      }
+      k->maskedCompositeRows({x.data(), kStride}, {y.data(), kStride}, {z.data(), 0}, n, kRows, {got.data(), kStride});
+      k->crossFadeRows({x.data(), kStride}, {y.data(), kStride}, 99, n, kRows, {fadeGot.data(), kStride});
+      EXPECT_EQ(got, want) << k->name << ", n = " << n;
+      EXPECT_EQ(fadeGot, fadeWant) << k->name << ", n = " << n;
+    }
+  }
+}
+
 TEST(BlendKernels, FormulasAtTheirEdges) {
   struct Case {
     const char* what;

@@ -114,6 +114,18 @@ TEST(Fill, CoordinatesAreTruncatedTowardZero) {
   }
 }
 
+TEST(Fill, ShapesDrawnBandByBandMatchOneCall) {
+  const std::vector<Point> star = {{50, 2}, {58, 30}, {95, 34}, {62, 50}, {75, 90}, {50, 62}, {25, 90}, {38, 50}, {5, 34}, {42, 30}};
+  Surface whole(100, 80), banded(100, 80);
+  fillEllipse(whole, 10, -5, 90, 70, grey(16));
+  fillPolygon(whole, star, grey(200));
+  for (int top = -7; top < 90; top += 7) {  // bands past both edges draw only what lies inside
+    fillEllipse(banded, 10, -5, 90, 70, grey(16), RowBand{top, top + 7});
+    fillPolygon(banded, star, grey(200), RowBand{top, top + 7});
+  }
+  EXPECT_EQ(banded.pixels, whole.pixels);
+}
+
 TEST(Fill, ColouredSpansWriteBlueGreenRed) {
   Surface s(4, 1);
   fillSpan(s, 0, 1, 3, {1, 2, 3});
