@@ -55,7 +55,7 @@ BENCHMARK(BM_ObjectBShow)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_AnimKeyFrame800(benchmark::State& state) {
   static const std::vector<uint8_t> jpeg = authoring::encodeJpeg(fixtures::noisePicture(kScreenWidth, kScreenHeight, 11), 90);
   static Surface decoded, bare, window(kScreenWidth, kScreenHeight);
-  static std::vector<uint8_t> scratch, bareScratch;
+  static graphics::PixelBuffer scratch, bareScratch;
   const AnimFrame frame{kAnimKeyFrame, 0, 0, 0, static_cast<int32_t>(jpeg.size())};
   bench::timePaired(
       state,

@@ -96,7 +96,8 @@ void registerJpeg(const Picture& p) {
   const auto bytes = static_cast<int64_t>(p.pixels.pixels.size());
   benchmark::RegisterBenchmark(("BM_JpegDecode" + p.name).c_str(), [file, bytes](benchmark::State& state) {
     Surface target;
-    std::vector<uint8_t> scratch, bare(static_cast<size_t>(bytes));
+    graphics::PixelBuffer scratch;
+    std::vector<uint8_t> bare(static_cast<size_t>(bytes));
     bench::timePaired(state, [&] { benchmark::DoNotOptimize(decodeJpeg(*file, target, scratch)); },
                       [&] { bareJpegDecode(*file, bare); }, bytes);
   })->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -40,7 +40,7 @@ struct Player {
   bool doubled;
   AnimationRun& run;
   Surface decoded, frameSurface, display;
-  std::vector<uint8_t> scratch;
+  PixelBuffer scratch;
 
   bool decode(int index) {
     const std::span<const uint8_t> data = animFrameData(bytes, entry.frames[static_cast<size_t>(index)]);

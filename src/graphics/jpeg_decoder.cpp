@@ -50,7 +50,7 @@ struct Shape {
 // Everything between setjmp and the decoder's last call lives here; no object in this frame needs a
 // destructor, so the jump back leaves nothing behind. The caller destroys the decompressor.
 bool runDecoder(jpeg_decompress_struct& cinfo, ErrorManager& errors, std::span<const uint8_t> data,
-                std::vector<uint8_t>& pixels, Shape& shape) {
+                PixelBuffer& pixels, Shape& shape) {
   if (setjmp(errors.jump)) return false;
   jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_read_header(&cinfo, TRUE);
@@ -76,7 +76,7 @@ bool runDecoder(jpeg_decompress_struct& cinfo, ErrorManager& errors, std::span<c
 
 }  // namespace
 
-bool decodeJpeg(std::span<const uint8_t> data, Surface& target, std::vector<uint8_t>& scratch, std::string* error) {
+bool decodeJpeg(std::span<const uint8_t> data, Surface& target, PixelBuffer& scratch, std::string* error) {
   jpeg_decompress_struct cinfo;
   ErrorManager errors;
   cinfo.err = jpeg_std_error(&errors.base);
@@ -102,7 +102,7 @@ bool decodeJpeg(std::span<const uint8_t> data, Surface& target, std::vector<uint
 }
 
 bool decodeJpeg(std::span<const uint8_t> data, Surface& target, std::string* error) {
-  std::vector<uint8_t> scratch;
+  PixelBuffer scratch;
   return decodeJpeg(data, target, scratch, error);
 }
 

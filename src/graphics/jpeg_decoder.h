@@ -15,7 +15,7 @@ namespace tavrin::graphics {
 // when given, holds the decoder's message. Recoverable damage (a truncated file, say) only raises a warning
 // in the decoder and the picture is shown as far as it goes. `scratch` is a work buffer kept between calls;
 // after a decode it holds the target's previous pixel buffer.
-bool decodeJpeg(std::span<const uint8_t> data, Surface& target, std::vector<uint8_t>& scratch,
+bool decodeJpeg(std::span<const uint8_t> data, Surface& target, PixelBuffer& scratch,
                 std::string* error = nullptr);
 bool decodeJpeg(std::span<const uint8_t> data, Surface& target, std::string* error = nullptr);
 

@@ -369,7 +369,7 @@ bool unpackRuns(const uint8_t* in, size_t inLength, uint8_t* out, size_t length,
 
 // The last stage's buffer becomes the surface's pixels (the surface's old buffer becomes the work
 // buffer), so no stage output is copied.
-void adoptPixels(std::vector<uint8_t>& stageOut, const detail::PackedLayout& layout, Surface& target) {
+void adoptPixels(PixelBuffer& stageOut, const detail::PackedLayout& layout, Surface& target) {
   std::swap(target.pixels, stageOut);
   target.pixels.resize(layout.pixelBytes);
   target.width = layout.header.width;

@@ -35,8 +35,8 @@ std::array<uint8_t, kPackedImageHeaderSize> packedImageHeaderBytes(const PackedI
 
 // Work buffers kept from one decode to the next, so a steady stream of pictures allocates nothing.
 struct PackedImageScratch {
-  std::vector<uint8_t> lz;    // LZ stage output
-  std::vector<uint8_t> runs;  // run-length stage output
+  PixelBuffer lz;    // LZ stage output
+  PixelBuffer runs;  // run-length stage output
 };
 
 // Decodes `data` (header and compressed bytes; anything after them is ignored) into `target`, which takes

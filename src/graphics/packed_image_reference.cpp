@@ -121,7 +121,7 @@ bool decodePackedImageReference(std::span<const uint8_t> data, Surface& target, 
     }
   }
   target = Surface(layout->header.width, layout->header.height);
-  target.pixels = bytes;
+  target.pixels.assign(bytes.begin(), bytes.end());
   return true;
 }
 

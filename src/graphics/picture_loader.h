@@ -16,7 +16,7 @@ namespace tavrin::graphics {
 struct PictureBuffers {
   std::vector<uint8_t> entry;  // the entry's bytes as read from the archive
   PackedImageScratch packed;
-  std::vector<uint8_t> jpeg;
+  PixelBuffer jpeg;
 };
 
 // The graphic archives in lookup order: an earlier one overrides a later one holding the same name.

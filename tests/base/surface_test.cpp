@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "graphics/surface_set.h"
 #include "support/picture_builder.h"
 
@@ -27,6 +29,22 @@ TEST(Surface, ResizeKeepsTheSharedPartAndBlackensTheRest) {
       }
     }
   }
+}
+
+// New pixels are black even where their memory held a picture before: a surface made where a white one
+// was freed, and rows regained by growing back within the buffer's capacity.
+TEST(Surface, NewPixelsAreBlackWhateverTheMemoryHeld) {
+  for (int round = 0; round < 3; ++round) {
+    Surface white(800, 600);
+    white.fill(255, 255, 255);
+  }
+  const Surface fresh(800, 600);
+  EXPECT_EQ(std::count(fresh.pixels.begin(), fresh.pixels.end(), 0), static_cast<std::ptrdiff_t>(fresh.pixels.size()));
+  Surface s(4, 6);
+  s.fill(255, 255, 255);
+  s.resize(4, 1);
+  s.resize(4, 6);
+  for (int y = 1; y < 6; ++y) EXPECT_EQ(at(s, 3, y), (std::array<uint8_t, 3>{0, 0, 0})) << y;
 }
 
 TEST(Surface, FillSetsEveryPixel) {

@@ -103,7 +103,7 @@ TEST(DecodeJpeg, RejectsDamageAndKeepsTheTarget) {
   std::vector<uint8_t> tail(good.begin(), good.end() - 40);
   EXPECT_TRUE(decodeJpeg(tail, target));
   EXPECT_EQ(target.width, 33);
-  std::vector<uint8_t> scratch;
+  graphics::PixelBuffer scratch;
   ASSERT_TRUE(decodeJpeg(good, target, scratch));
   EXPECT_EQ(target.height, 17);
   EXPECT_EQ(target.pixels.size(), 33u * 17 * 3);
