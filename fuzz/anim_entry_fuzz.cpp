@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto entry = readAnimEntry(bytes);
   if (!entry || !checkAnimEntry(*entry, size)) return 0;
   Surface screen(kScreenWidth, kScreenHeight), frame, doubled;
-  std::vector<uint8_t> scratch;
+  tavrin::graphics::PixelBuffer scratch;
   for (const AnimFrame& f : entry->frames) {
     if (!decodeJpeg(animFrameData(bytes, f), frame, scratch) || frame.width > 400 || frame.height > 300) continue;
     copySurface(screen, frame, f.x, f.y);
