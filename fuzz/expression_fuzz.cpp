@@ -9,8 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavrin::script;
   VariableTable vars;
+  tavrin::persist::GlobalFlags e;
   Random random;
-  const ExpressionContext context{vars, random, [](int) {}};
+  const ExpressionContext context{vars, e, random, [](int) {}};
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   assign(text, context);
   evaluate(text, context);

@@ -25,13 +25,9 @@ void checkSave(std::span<const uint8_t> bytes) {
 }
 
 void checkGlobal(std::span<const uint8_t> bytes) {
-  std::array<uint8_t, persist::kGlobalEBytes> e{};
-  std::array<uint8_t, persist::kGlobalCgBytes> cg{};
-  std::array<uint8_t, persist::kGlobalSceneBytes> scene{};
-  std::array<uint8_t, persist::kGlobalReadBytes> read{};
-  const persist::GlobalProgress progress{e, cg, scene, read};
-  persist::mergeGlobalFile(bytes, progress);
-  const std::vector<uint8_t> written = persist::writeGlobalFile(progress);
+  persist::GlobalState global;
+  persist::mergeGlobalFile(bytes, global);
+  const std::vector<uint8_t> written = persist::writeGlobalFile(global);
   for (size_t i = 0; i < written.size() && i < bytes.size(); ++i) {
     if (written[i] != bytes[i]) std::abort();  // merged into empty sets: the file itself
   }

@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::vector<std::string> cgList = text::buildCgList(bytes);
   if (cgList.size() > text::kMaxCgListNames) __builtin_trap();
-  static script::VariableTable vars;
-  vars.cgSeen.clearAll();
-  for (size_t i = 0; i < cgList.size(); i += 2) vars.cgSeen.set(static_cast<int>(i));
-  const extras::ViewerFlags flags{vars, cgList};
+  static persist::GlobalState global;
+  global.cgSeen.clearAll();
+  for (size_t i = 0; i < cgList.size(); i += 2) global.cgSeen.set(static_cast<int>(i));
+  const extras::ViewerFlags flags{global, cgList};
   int sum = 0;
   for (int page = 0; page < 10; ++page) {
     extras::ViewerState state;
