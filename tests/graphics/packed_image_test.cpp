@@ -32,7 +32,7 @@ std::optional<Bytes> decode(const Bytes& file) {
     return std::nullopt;
   }
   EXPECT_EQ(fast.pixels.size(), static_cast<size_t>(fast.width) * fast.height * 3);
-  return fast.pixels;
+  return Bytes(fast.pixels.begin(), fast.pixels.end());
 }
 
 Bytes repeat(const Bytes& unit, size_t times) {
