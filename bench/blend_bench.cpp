@@ -81,7 +81,19 @@ std::vector<Routine> routines() {
          for (int y = 0; y < kScreenHeight; y += kTileHeight) {
            for (int x = 0; x < kScreenWidth; x += kTileWidth) tileCrossFade(f.a, f.b, x, y, 100, f.out, k);
          }
-       }, floor2(f.out)},
+       },
+       // The same plain pass, tile by tile and row by row: 240 bytes at a time, 2400 apart.
+       [&f, px] {
+         constexpr size_t kStride = size_t{kScreenWidth} * 3, kRow = size_t{kTileWidth} * 3;
+         for (int y = 0; y < kScreenHeight; y += kTileHeight) {
+           for (int x = 0; x < kScreenWidth; x += kTileWidth) {
+             for (int row = y; row < y + kTileHeight; ++row) {
+               const size_t at = row * kStride + size_t(x) * 3;
+               floorPass(px(f.a) + at, px(f.b) + at, nullptr, kRow, px(f.out) + at);
+             }
+           }
+         }
+       }},
       {"MaskMapCrossFade", [&f](const BlendKernels& k) { maskMapCrossFade(f.a, f.b, f.mask, f.out, k); }, floor3(f.out)},
       {"SaturatingAdd", [&f](const BlendKernels& k) { saturatingAdd(f.out, f.b, k); },
        [&f, px] { floorPass(px(f.out), px(f.b), nullptr, kFrameBytes, px(f.out)); }},

@@ -16,8 +16,6 @@ struct Avx2 {
   static Vec load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
   static void store(uint8_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
   static Vec splat16(int16_t w) { return _mm256_set1_epi16(w); }
-  static Vec widenLo(Vec v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
-  static Vec widenHi(Vec v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
   static Vec shiftedLo(Vec v) { return _mm256_unpacklo_epi8(_mm256_setzero_si256(), v); }
   static Vec shiftedHi(Vec v) { return _mm256_unpackhi_epi8(_mm256_setzero_si256(), v); }
   static Vec mul16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
@@ -26,6 +24,17 @@ struct Avx2 {
   static Vec srl8(Vec v) { return _mm256_srli_epi16(v, 8); }
   static Vec pack(Vec lo, Vec hi) { return _mm256_packus_epi16(lo, hi); }
   static Vec addSat8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
+  static Vec evenBytes(Vec v) { return _mm256_and_si256(v, _mm256_set1_epi16(0x00ff)); }  // the low byte of each lane
+  static Vec highBytes(Vec v) { return _mm256_and_si256(v, _mm256_set1_epi16(static_cast<int16_t>(0xff00))); }
+  static Vec bitOr(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+  // The pair multiply: unsigned bytes of a times signed bytes of b, adjacent products summed to 16 bits.
+  static constexpr bool kPairMultiply = true;
+  static Vec pairMultiply(Vec a, Vec b) { return _mm256_maddubs_epi16(a, b); }
+  static Vec interleaveLo(Vec a, Vec b) { return _mm256_unpacklo_epi8(a, b); }
+  static Vec interleaveHi(Vec a, Vec b) { return _mm256_unpackhi_epi8(a, b); }
+  static Vec sra8(Vec v) { return _mm256_srai_epi16(v, 8); }
+  static Vec packSigned(Vec lo, Vec hi) { return _mm256_packs_epi16(lo, hi); }
+  static Vec flipTop(Vec v) { return _mm256_xor_si256(v, _mm256_set1_epi8(static_cast<char>(0x80))); }
   static Vec bitNot(Vec v) { return _mm256_xor_si256(v, _mm256_set1_epi8(-1)); }
 };
 

@@ -33,23 +33,81 @@ template <typename V, typename F>
   V::store(out + last, lastVector);
 }
 
-// (x × wx + y × wy) >> 8 on the widened halves of two byte vectors, packed back to bytes; the weights
-// are 16-bit lanes.
+// Rows of a block narrower than its surface lie far apart, and short ones (a tile's 240 bytes) end before
+// the processor's own prefetching has caught on to them. While row r is blended, the inputs' row
+// kRowsAhead below it is asked for: a line at a time, and the row's last byte.
+constexpr size_t kRowsAhead = 3;
+
+[[gnu::always_inline]] inline void prefetchAhead(Rows a, Rows b, size_t r, size_t rows, size_t n) {
+  if (r + kRowsAhead >= rows) return;
+  const uint8_t *pa = a.row(r + kRowsAhead), *pb = b.row(r + kRowsAhead);
+  for (size_t i = 0; i < n; i += 64) {
+    __builtin_prefetch(pa + i);
+    __builtin_prefetch(pb + i);
+  }
+  __builtin_prefetch(pa + n - 1);
+  __builtin_prefetch(pb + n - 1);
+}
+
+// (x × wx + y × wy) >> 8 per byte, worked in the 16-bit lanes as they lie: the even bytes (the low half
+// of each lane) and the odd bytes (the high half, shifted down) apart, each with its own weights, and the
+// two results merged back into place. No bytes move between lanes. Weights are 16-bit lanes.
 template <typename V>
-typename V::Vec weighted(typename V::Vec x, typename V::Vec wxLo, typename V::Vec wxHi, typename V::Vec y,
-                         typename V::Vec wyLo, typename V::Vec wyHi) {
-  const auto lo = V::srl8(V::add16(V::mul16(V::widenLo(x), wxLo), V::mul16(V::widenLo(y), wyLo)));
-  const auto hi = V::srl8(V::add16(V::mul16(V::widenHi(x), wxHi), V::mul16(V::widenHi(y), wyHi)));
+typename V::Vec weighted(typename V::Vec x, typename V::Vec wxEven, typename V::Vec wxOdd, typename V::Vec y,
+                         typename V::Vec wyEven, typename V::Vec wyOdd) {
+  const auto even = V::srl8(V::add16(V::mul16(V::evenBytes(x), wxEven), V::mul16(V::evenBytes(y), wyEven)));
+  const auto odd = V::add16(V::mul16(V::srl8(x), wxOdd), V::mul16(V::srl8(y), wyOdd));
+  return V::bitOr(even, V::highBytes(odd));
+}
+
+// Where the instruction set multiplies byte pairs and sums each pair (V::kPairMultiply), a weighted sum
+// costs one multiply per 16 bytes: x and y are interleaved and each (x, y) pair meets its (wx, wy). That
+// multiply takes the weights as unsigned bytes and the pixels as signed ones, so the pixels are moved
+// down by 128 (their top bit flipped) and the move's share is added back:
+//   x × wx + y × wy = (x − 128) × wx + (y − 128) × wy + 128 × (wx + wy).
+// Byte weights with wx + wy ≤ 256 keep the product sum within −32768 … 32512 and the whole sum within
+// 0 … 65280, so the 16-bit lanes hold both (the addition wraps back into range) and the result is exact.
+template <typename V>
+typename V::Vec pairWeighted(typename V::Vec x, typename V::Vec y, typename V::Vec weightsLo,
+                             typename V::Vec weightsHi, typename V::Vec offset) {
+  const auto xs = V::flipTop(x), ys = V::flipTop(y);
+  const auto lo = V::srl8(V::add16(V::pairMultiply(weightsLo, V::interleaveLo(xs, ys)), offset));
+  const auto hi = V::srl8(V::add16(V::pairMultiply(weightsHi, V::interleaveHi(xs, ys)), offset));
   return V::pack(lo, hi);
+}
+
+// The same with weights that sum to exactly 256 (a cross-fade's): the added share 128 × 256 is 128 in
+// the result byte, so the product sum is shifted down with its sign, packed as signed bytes, and 128 is
+// added by flipping the top bit once more.
+template <typename V>
+typename V::Vec pairWeighted256(typename V::Vec x, typename V::Vec y, typename V::Vec weights) {
+  const auto xs = V::flipTop(x), ys = V::flipTop(y);
+  const auto lo = V::sra8(V::pairMultiply(weights, V::interleaveLo(xs, ys)));
+  const auto hi = V::sra8(V::pairMultiply(weights, V::interleaveHi(xs, ys)));
+  return V::flipTop(V::packSigned(lo, hi));
+}
+
+template <typename V>
+constexpr bool hasPairMultiply() {
+  return requires { V::kPairMultiply; };
 }
 
 template <typename V>
 [[gnu::always_inline]] inline void maskedCompositeRow(const uint8_t* bg, const uint8_t* p, const uint8_t* m, size_t n, uint8_t* out) {
-  forVectors<V>(n, out, [=](size_t at) {
-    const auto mask = V::load(m + at), inverse = V::bitNot(mask);
-    return weighted<V>(V::load(bg + at), V::widenLo(inverse), V::widenHi(inverse), V::load(p + at), V::widenLo(mask),
-                       V::widenHi(mask));
-  });
+  if constexpr (hasPairMultiply<V>()) {
+    const auto offset = V::splat16(128 * 255);  // the weights (255 − m, m) sum to 255
+    forVectors<V>(n, out, [=](size_t at) {
+      const auto mask = V::load(m + at), inverse = V::bitNot(mask);
+      return pairWeighted<V>(V::load(bg + at), V::load(p + at), V::interleaveLo(inverse, mask),
+                             V::interleaveHi(inverse, mask), offset);
+    });
+  } else {
+    forVectors<V>(n, out, [=](size_t at) {
+      const auto mask = V::load(m + at), inverse = V::bitNot(mask);
+      return weighted<V>(V::load(bg + at), V::evenBytes(inverse), V::srl8(inverse), V::load(p + at),
+                         V::evenBytes(mask), V::srl8(mask));
+    });
+  }
 }
 
 template <typename V>
@@ -66,33 +124,57 @@ void maskedCompositeVector(const uint8_t* bg, const uint8_t* p, const uint8_t* m
   maskedCompositeRow<V>(bg, p, m, n, out);
 }
 
-// The cross-fade's two weights as 16-bit lanes, made once per call.
+// The cross-fade's two weights, made once per call: as 16-bit lanes, and as (first, second) byte pairs
+// for the pair multiply. The pairs hold only weights 1 … 255 (each weight is 256 minus the other), so the
+// whole weights 0 and 256 are copies of one input instead.
 template <typename V>
 struct FadeWeights {
-  typename V::Vec first, second;
+  typename V::Vec first, second, pair;
   explicit FadeWeights(int wSecond)
-      : first(V::splat16(static_cast<int16_t>(256 - wSecond))), second(V::splat16(static_cast<int16_t>(wSecond))) {}
+      : first(V::splat16(static_cast<int16_t>(256 - wSecond))),
+        second(V::splat16(static_cast<int16_t>(wSecond))),
+        pair(V::splat16(static_cast<int16_t>(((256 - wSecond) & 0xff) | ((wSecond & 0xff) << 8)))) {}
 };
 
 template <typename V>
 [[gnu::always_inline]] inline void crossFadeRow(FadeWeights<V> w, const uint8_t* first, const uint8_t* second, size_t n, uint8_t* out) {
-  forVectors<V>(n, out, [=](size_t at) {
-    return weighted<V>(V::load(first + at), w.first, w.first, V::load(second + at), w.second, w.second);
-  });
+  if constexpr (hasPairMultiply<V>()) {
+    forVectors<V>(n, out, [=](size_t at) {
+      return pairWeighted256<V>(V::load(first + at), V::load(second + at), w.pair);
+    });
+  } else {
+    forVectors<V>(n, out, [=](size_t at) {
+      return weighted<V>(V::load(first + at), w.first, w.first, V::load(second + at), w.second, w.second);
+    });
+  }
+}
+
+// A whole weight leaves one input as it is: its rows are copied (`out` may be the first input itself).
+template <typename V>
+bool copiesOneInput(Rows first, Rows second, int wSecond, size_t n, size_t rows, MutableRows out) {
+  if (!hasPairMultiply<V>() || (wSecond != 0 && wSecond != 256)) return false;
+  const Rows from = wSecond == 0 ? first : second;
+  for (size_t r = 0; r < rows; ++r) __builtin_memmove(out.row(r), from.row(r), n);
+  return true;
 }
 
 template <typename V>
 void crossFadeRowsVector(Rows first, Rows second, int a, size_t n, size_t rows, MutableRows out) {
   const int wSecond = clampWeight(a);
   if (n < V::kBytes) return V::tail().crossFadeRows(first, second, wSecond, n, rows, out);
+  if (copiesOneInput<V>(first, second, wSecond, n, rows, out)) return;
   const FadeWeights<V> w(wSecond);
-  for (size_t r = 0; r < rows; ++r) crossFadeRow<V>(w, first.row(r), second.row(r), n, out.row(r));
+  for (size_t r = 0; r < rows; ++r) {
+    prefetchAhead(first, second, r, rows, n);
+    crossFadeRow<V>(w, first.row(r), second.row(r), n, out.row(r));
+  }
 }
 
 template <typename V>
 void crossFadeVector(const uint8_t* first, const uint8_t* second, int a, size_t n, uint8_t* out) {
   const int wSecond = clampWeight(a);
   if (n < V::kBytes) return V::tail().crossFade(first, second, wSecond, n, out);
+  if (copiesOneInput<V>(Rows{first, n}, Rows{second, n}, wSecond, n, 1, MutableRows{out, n})) return;
   crossFadeRow<V>(FadeWeights<V>(wSecond), first, second, n, out);
 }
 

@@ -82,6 +82,30 @@ TEST(BlendKernels, VectorPathsGiveTheReferenceBytesForEveryLengthAndOffset) {
   }
 }
 
+// Every byte pair under every weight, and every (background, picture, mask) triple: the vector paths
+// work the sums in other forms than the formulas, so no value may come out differently.
+TEST(BlendKernels, EveryByteCombinationGivesTheReferenceByte) {
+  Bytes x(65536), y(65536);
+  for (size_t i = 0; i < x.size(); ++i) {
+    x[i] = static_cast<uint8_t>(i);
+    y[i] = static_cast<uint8_t>(i >> 8);
+  }
+  for (const BlendKernels* k : allPaths()) {
+    Bytes want(x.size()), got(x.size());
+    for (int w = 0; w <= 256; ++w) {
+      reference().crossFade(x.data(), y.data(), w, x.size(), want.data());
+      k->crossFade(x.data(), y.data(), w, x.size(), got.data());
+      ASSERT_EQ(got, want) << "cross-fade on " << k->name << ", weight " << w;
+    }
+    for (int m = 0; m < 256; ++m) {
+      const Bytes mask(x.size(), static_cast<uint8_t>(m));
+      reference().maskedComposite(x.data(), y.data(), mask.data(), x.size(), want.data());
+      k->maskedComposite(x.data(), y.data(), mask.data(), x.size(), got.data());
+      ASSERT_EQ(got, want) << "masked composite on " << k->name << ", mask " << m;
+    }
+  }
+}
+
 TEST(BlendKernels, AreaFormsGiveTheRowKernelsBytesOnEveryRow) {
   std::mt19937 rng(11);
   constexpr size_t kRows = 5, kStride = 97;
