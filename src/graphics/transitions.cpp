@@ -474,17 +474,20 @@ void prepareMask(Surface& mask) {
 constexpr int kMaskBandRows = 16;
 
 // The frame of a mask-map effect, band by band: the mask map's last change for the band (`changeMask`),
-// old × (255 − m) + new × m into workSurface, and the band onto the window; then shown.
+// then old × (255 − m) + new × m onto the window; then shown. workSurface holds the frames of these
+// effects only to pass them to the window, and nothing reads it while they run, so the frames go straight
+// to the window and the last one is copied into workSurface when the effect ends (`keepLastFrame`).
 template <typename ChangeMask>
 void showMaskFrame(Run& r, ChangeMask&& changeMask) {
   for (int top = 0; top < kH; top += kMaskBandRows) {
     const RowBand band{top, top + kMaskBandRows};
     changeMask(band);
-    maskMapCrossFade(r.oldPicture, r.newPicture, r.c.buffers.maskMapSurface, r.work, band);
-    copyRect(r.window, 0, top, r.work, 0, top, kW, kMaskBandRows);
+    maskMapCrossFade(r.oldPicture, r.newPicture, r.c.buffers.maskMapSurface, r.window, band);
   }
   r.repaint();
 }
+
+void keepLastFrame(Run& r) { copySurface(r.work, r.window); }
 
 // Effects 21–23: each inner step adds a growing shape in grey 16 to the mask map, so a pixel turns fully
 // new 16 inner steps after the shape first covers it. A frame runs as many inner steps as frames passed;
@@ -506,6 +509,7 @@ void softGrowingMask(Run& r, Shape (*shape)(int), int start, int end, int growth
     if (r.c.skipRequest != kSkipNone) break;
     frames = r.nextFrame(40);
   }
+  keepLastFrame(r);
   r.showAll(r.newPicture);
 }
 
@@ -532,6 +536,7 @@ void starWindow(Run& r) {
     inner += frames + 2;
     radius += 5 * frames;
   }
+  keepLastFrame(r);
   r.showAll(r.newPicture);
 }
 

@@ -409,6 +409,25 @@ TEST(Transitions, ApproachRowMatchesItsReference) {
   EXPECT_EQ(std::vector<uint8_t>(row, row + 4), (std::vector<uint8_t>{16, 234, 110, 100}));
 }
 
+// What the mask-map effects leave in workSurface (their last frame), run whole and cut short by a click,
+// as hashes recorded like the frames' below.
+TEST(Transitions, MaskMapEffectsLeaveTheirLastFrameInTheWorkSurface) {
+  const std::tuple<int, uint32_t, uint64_t> recorded[] = {
+      {21, 0, 0x504b9b0564d2f568ull}, {21, 300, 0x9ef7738be1fc3921ull}, {22, 0, 0xfb8d432c5bf08bb0ull},
+      {22, 300, 0xd17279497b250edaull}, {23, 0, 0x96133a2a73ce87dbull}, {23, 300, 0x50c3ec1f94263b44ull},
+      {24, 0, 0x96133a2a73ce87dbull}, {24, 300, 0x4a78e66cf3ba6c4bull},
+  };
+  const bool print = std::getenv("TAVRIN_PRINT_FRAME_HASHES") != nullptr;
+  for (const auto& [effect, clickAt, hash] : recorded) {
+    Rig rig(clickAt);
+    rig.run(effect);
+    const uint64_t work = hashFrame(rig.surfaces.workSurface, 1469598103934665603ull);
+    if (print) std::printf("      {%d, %u, 0x%016llxull},\n", effect, clickAt, static_cast<unsigned long long>(work));
+    else EXPECT_EQ(work, hash) << "effect " << effect << (clickAt ? ", cut short" : "");
+    EXPECT_TRUE(rig.window().pixels == newPicture().pixels) << "effect " << effect;
+  }
+}
+
 // The frames of effects that draw shapes, random orders and blends, as one hash per effect: the same on
 // every run and every build. When a change of the pictures is intended, print the new values with
 //   TAVRIN_PRINT_FRAME_HASHES=1 build/tests/tavrin_tests --gtest_filter=Transitions.FramesMatchTheirRecordedHashes
