@@ -24,9 +24,6 @@ struct Avx2 {
   static Vec srl8(Vec v) { return _mm256_srli_epi16(v, 8); }
   static Vec pack(Vec lo, Vec hi) { return _mm256_packus_epi16(lo, hi); }
   static Vec addSat8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
-  static Vec evenBytes(Vec v) { return _mm256_and_si256(v, _mm256_set1_epi16(0x00ff)); }  // the low byte of each lane
-  static Vec highBytes(Vec v) { return _mm256_and_si256(v, _mm256_set1_epi16(static_cast<int16_t>(0xff00))); }
-  static Vec bitOr(Vec a, Vec b) { return _mm256_or_si256(a, b); }
   // The pair multiply: unsigned bytes of a times signed bytes of b, adjacent products summed to 16 bits.
   static constexpr bool kPairMultiply = true;
   static Vec pairMultiply(Vec a, Vec b) { return _mm256_maddubs_epi16(a, b); }

@@ -49,15 +49,14 @@ constexpr size_t kRowsAhead = 3;
   __builtin_prefetch(pb + n - 1);
 }
 
-// (x × wx + y × wy) >> 8 per byte, worked in the 16-bit lanes as they lie: the even bytes (the low half
-// of each lane) and the odd bytes (the high half, shifted down) apart, each with its own weights, and the
-// two results merged back into place. No bytes move between lanes. Weights are 16-bit lanes.
+// (x × wx + y × wy) >> 8 on the widened halves of two byte vectors, packed back to bytes; the weights
+// are 16-bit lanes.
 template <typename V>
-typename V::Vec weighted(typename V::Vec x, typename V::Vec wxEven, typename V::Vec wxOdd, typename V::Vec y,
-                         typename V::Vec wyEven, typename V::Vec wyOdd) {
-  const auto even = V::srl8(V::add16(V::mul16(V::evenBytes(x), wxEven), V::mul16(V::evenBytes(y), wyEven)));
-  const auto odd = V::add16(V::mul16(V::srl8(x), wxOdd), V::mul16(V::srl8(y), wyOdd));
-  return V::bitOr(even, V::highBytes(odd));
+typename V::Vec weighted(typename V::Vec x, typename V::Vec wxLo, typename V::Vec wxHi, typename V::Vec y,
+                         typename V::Vec wyLo, typename V::Vec wyHi) {
+  const auto lo = V::srl8(V::add16(V::mul16(V::widenLo(x), wxLo), V::mul16(V::widenLo(y), wyLo)));
+  const auto hi = V::srl8(V::add16(V::mul16(V::widenHi(x), wxHi), V::mul16(V::widenHi(y), wyHi)));
+  return V::pack(lo, hi);
 }
 
 // Where the instruction set multiplies byte pairs and sums each pair (V::kPairMultiply), a weighted sum
@@ -104,8 +103,8 @@ template <typename V>
   } else {
     forVectors<V>(n, out, [=](size_t at) {
       const auto mask = V::load(m + at), inverse = V::bitNot(mask);
-      return weighted<V>(V::load(bg + at), V::evenBytes(inverse), V::srl8(inverse), V::load(p + at),
-                         V::evenBytes(mask), V::srl8(mask));
+      return weighted<V>(V::load(bg + at), V::widenLo(inverse), V::widenHi(inverse), V::load(p + at),
+                         V::widenLo(mask), V::widenHi(mask));
     });
   }
 }
