@@ -70,7 +70,12 @@ constexpr std::array<uint16_t, 256> kLongCounts = [] {
 // The farthest a match reaches back: bytes further behind the output are final.
 constexpr size_t kMaxDistance = size_t{0x3F} << 8 | 0xFF;
 
-inline void copy16(uint8_t* out, const uint8_t* src) { std::memcpy(out, src, 16); }
+// 16 bytes read whole, then written: the two may overlap (a match's source fewer than 16 bytes back).
+inline void copy16(uint8_t* out, const uint8_t* src) {
+  uint8_t chunk[16];
+  std::memcpy(chunk, src, 16);
+  std::memcpy(out, chunk, 16);
+}
 
 inline uint32_t loadLe32(const uint8_t* p) {
   uint32_t v;
@@ -250,19 +255,16 @@ bool unpackLzGroups(LzCursor& c, std::string* error) {
   uint8_t* out = c.out;
   while (c.inEnd - in >= kMaxGroupInput && c.outEnd - out >= kMaxGroupOutput) {
     const bool nearStart = static_cast<size_t>(out - c.start) < kMaxDistance;
-    unsigned control = *in++;
-    for (unsigned bitsLeft = 8; bitsLeft > 0;) {
-      if (!(control & 0x80)) {
-        // Literal bytes: as many as the control byte's next clear bits say, copied together.
-        const unsigned zeros = (control & 0xFF) ? static_cast<unsigned>(__builtin_clz(control & 0xFF)) - 24 : 8;
-        const unsigned n = std::min(zeros, bitsLeft);
-        std::memcpy(out, in, 8);
-        in += n, out += n;
-        bitsLeft -= n;
-        control <<= n;
-        continue;
-      }
-      --bitsLeft;
+    // The control byte at the top, and an end marker below its last bit: the count of leading zeros
+    // is then the number of literal bytes before the next token, or before the end.
+    uint32_t control = uint32_t{*in++} << 24 | 1u << 23;
+    for (;;) {
+      // Literal bytes (often none): as many as the zeros say, copied together.
+      const unsigned n = static_cast<unsigned>(__builtin_clz(control));
+      std::memcpy(out, in, 8);
+      in += n, out += n;
+      control <<= n;
+      if (control == 1u << 31) break;  // only the end marker is left
       control <<= 1;
       const uint32_t w = loadLe32(in);
       // The token's form (1 f < 0x80, 2 f < 0xC0, 3 the rest) and length, worked out with arithmetic:
@@ -281,14 +283,16 @@ bool unpackLzGroups(LzCursor& c, std::string* error) {
                                ((w & 0x3F) << 8 | (w >> 8 & 0xFF)) + 1};
       const size_t counts[4] = {0, (w & 3) + 2, (w >> 8 & 0x0F) + 3, kLongCounts[w >> 16 & 0xFF]};
       const size_t dist = dists[form], count = counts[form];
-      if (dist < 16 || nearStart) {
+      if ((dist < 16 && dist < count) || nearStart) {
         if (dist > static_cast<size_t>(out - c.start)) {
           c.in = in, c.out = out;
           return fail(error, "a match reaches before the start");
         }
         copyMatch(out, dist, count);
       } else {
-        // Two chunks whatever the count: most matches are 18 bytes or fewer.
+        // Two chunks whatever the count: most matches are 18 bytes or fewer. A source fewer than 16
+        // bytes back holds the match's bytes before the first chunk's store; what the chunks write past
+        // the match's end is overwritten by the tokens after it.
         const uint8_t* src = out - dist;
         copy16(out, src);
         copy16(out + 16, src + 16);
