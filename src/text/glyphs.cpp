@@ -138,9 +138,15 @@ int GlyphCache::find(uint32_t code) const {
 bool GlyphCache::append(uint32_t code, const GlyphCell& cell) {
   if (count >= kGlyphCacheCapacity) return false;
   codes[count] = code;
-  cells[count] = cell;
+  cells.resize(static_cast<size_t>(count));
+  cells.push_back(cell);
   ++count;
   return true;
+}
+
+void GlyphCache::clear() {
+  count = 0;
+  cells.clear();
 }
 
 uint32_t charCode(std::span<const uint8_t> bytes) {
@@ -163,7 +169,7 @@ void initGlyphs(GlyphRenderer& r, platform::FontService& fonts, const GlyphSetti
 
 void rebuildGlyphCache(GlyphRenderer& r) {
   openFonts(r);
-  r.cache.count = 0;
+  r.cache.clear();
   r.overflow.clear();
   for (int k = 0; k < 2; ++k) r.cache.append(kImageGlyphCodes[k], imageGlyphCell(r.gaijiImage, k));
   for (const CodeRange& range : kPrerenderedRanges) {

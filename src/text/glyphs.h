@@ -40,13 +40,21 @@ struct GlyphCell {
 // Never evicted: once full, further characters are rendered each time they are drawn.
 struct GlyphCache {
   std::vector<uint32_t> codes = std::vector<uint32_t>(kGlyphCacheCapacity);
-  std::vector<GlyphCell> cells = std::vector<GlyphCell>(kGlyphCacheCapacity);
+  std::vector<GlyphCell> cells = reservedCells();  // the first `count`; room for the rest is kept untouched
   int count = 0;
 
   // Index of `code` among the first `count` entries, or -1.
   int find(uint32_t code) const;
   // False, storing nothing, when the cache is full.
   bool append(uint32_t code, const GlyphCell& cell);
+  void clear();
+
+ private:
+  static std::vector<GlyphCell> reservedCells() {
+    std::vector<GlyphCell> cells;
+    cells.reserve(kGlyphCacheCapacity);
+    return cells;
+  }
 };
 
 // Behind the cache: characters it has no room for, and characters that draw blank, kept as rendered
