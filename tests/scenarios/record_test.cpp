@@ -1,6 +1,6 @@
 // Recording a session (--record) and replaying it headless reaches the same state: first with a
 // headless run wrapped by the recorder, then with a real window driven by synthetic input under a
-// virtual X server (skipped where xvfb-run or xdotool is missing).
+// virtual X server (skipped where Xvfb or xdotool is missing).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -58,13 +58,13 @@ std::string withoutWindowPositions(std::string dump) {
 }
 
 TEST(Record, ARealWindowSessionReplaysHeadlessToTheSameState) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+  if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "Xvfb or xdotool is not installed";
   }
   fixtures::ScratchDir window, headless;
   // The screen has the size the headless host reports, so the window is placed alike. What the GL and
   // X libraries keep until exit is theirs: leaks are checked by the headless runs.
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1920x1080x24' " +
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + std::string(TAVRIN_SOURCE_DIR) + "/tests/scenarios/with_xvfb.sh 1920x1080x24 " +
                               std::string(TAVRIN_SOURCE_DIR) + "/tests/scenarios/drive_window.sh " + kBinary + " " +
                               kDemo + " " + window.path().string() + kQuiet;
   ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << fixtures::fileText(window.path() / "play.log");

@@ -1,6 +1,6 @@
 // The real window under a virtual X server: the menu bar's band above the picture, the picture itself
 // unscaled below it; full screen under a window manager; the close question answered from the keyboard.
-// Skipped where xvfb-run (or the window manager and the X tools a test drives the window with) is not
+// Skipped where Xvfb (or the window manager and the X tools a test drives the window with) is not
 // installed.
 #include <gtest/gtest.h>
 
@@ -49,17 +49,17 @@ int playUnderWindowManager(const std::filesystem::path& config, const std::strin
                              "for i in $(seq 200); do WINDOW=$(xdotool search --class tavrin 2>/dev/null | tail -1); "
                              "[ -n \"$WINDOW\" ] && break; sleep 0.05; done; " +
                              driver + "; wait $game";
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1024x768x24' sh -c '" +
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + std::string(TAVRIN_SOURCE_DIR) + "/tests/scenarios/with_xvfb.sh 1024x768x24 sh -c '" +
                               script + "'";
   return std::system(command.c_str());
 }
 
 TEST(Window, ShowsTheMenuBarAboveThePicture) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   fixtures::ScratchDir config, out;
   const auto window = out.path() / "window.png", picture = out.path() / "picture.png";
   // What the GL and X libraries keep until exit is theirs: leaks are checked by the headless runs.
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1024x768x24' " +
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + std::string(TAVRIN_SOURCE_DIR) + "/tests/scenarios/with_xvfb.sh 1024x768x24 " +
                               std::string(TAVRIN_BINARY) + " play " +
                               TAVRIN_DEMO_DIR + " --config-dir " + config.path().string() +
                               " --save-dir " + config.path().string() + " --run-for 2500 --window-screenshot 2000:" + window.string() +
@@ -89,7 +89,7 @@ TEST(Window, ShowsTheMenuBarAboveThePicture) {
 // SMode 1 starts full screen: the window covers the screen and the whole picture is scaled into it
 // (1024 × 768 is exactly 1.28 times the picture), nothing cropped.
 TEST(Window, FullScreenUnderAWindowManagerShowsTheWholePictureScaled) {
-  for (const char* program : {"xvfb-run", "evilwm", "xdotool"}) {
+  for (const char* program : {"Xvfb", "evilwm", "xdotool"}) {
     if (!installed(program)) GTEST_SKIP() << program << " is not installed";
   }
   fixtures::ScratchDir config, out;
@@ -118,7 +118,7 @@ TEST(Window, FullScreenUnderAWindowManagerShowsTheWholePictureScaled) {
 // so the game plays on. Window shots every half second show the box over the middle of the picture, then
 // the picture again, and the run lasts to its end.
 TEST(Window, EscapeAnswersTheCloseQuestionWithCancel) {
-  for (const char* program : {"xvfb-run", "evilwm", "xdotool"}) {
+  for (const char* program : {"Xvfb", "evilwm", "xdotool"}) {
     if (!installed(program)) GTEST_SKIP() << program << " is not installed";
   }
   fixtures::ScratchDir config, out;
@@ -181,14 +181,14 @@ graphics::Surface photograph(const std::string& script, const std::string& durin
                            std::to_string(shotAt + 400) + " --window-screenshot " + std::to_string(shotAt) + ":" +
                            window.string() + " 2>/dev/null";
   const std::string command =
-      "xvfb-run -a -s '-screen 0 1024x768x24' sh -c \"" + play + " & P=\\$!; " + during + " wait \\$P\" >/dev/null 2>&1";
+      std::string(TAVRIN_SOURCE_DIR) + "/tests/scenarios/with_xvfb.sh 1024x768x24 sh -c \"" + play + " & P=\\$!; " + during + " wait \\$P\" >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   return readPicture(window);
 }
 
 // The dialogs centred over the window: their light face with dark captions where the dialog lies.
 TEST(Window, ShowsTheNameEntryAndTheSettingsDialog) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   const graphics::Surface names = photograph("*setname\n", "", 4000);
   ASSERT_EQ(names.height, 624);
   const Shares n = sharesIn(names, 300, 280, 500, 360);  // inside the 237 × 101 client area
