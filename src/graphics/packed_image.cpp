@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "graphics/packed_image_layout.h"
@@ -77,12 +77,53 @@ inline void copy16(uint8_t* out, const uint8_t* src) {
   std::memcpy(out, chunk, 16);
 }
 
+// 32 bytes read whole (both halves loaded before either is stored), then written.
+inline void copy32(uint8_t* out, const uint8_t* src) {
+  using Chunk = uint8_t __attribute__((vector_size(16)));
+  Chunk low, high;
+  std::memcpy(&low, src, 16);
+  std::memcpy(&high, src + 16, 16);
+  std::memcpy(out, &low, 16);
+  std::memcpy(out + 16, &high, 16);
+}
+
 inline uint32_t loadLe32(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
   return v;
 }
+
+const detail::PackedPath kPackedPath = detail::fastestPackedPath();
+const bool kHasSsse3 = kPackedPath != detail::PackedPath::Scalar;
+
+#if defined(__x86_64__) || defined(__i386__)
+
+// For a source 1–15 bytes back: which of its bytes each of 16 output bytes repeats (j mod dist), and
+// the longest whole number of periods within 16 bytes.
+constexpr auto kNearShuffles = [] {
+  std::array<std::array<uint8_t, 16>, 16> table{};
+  for (unsigned dist = 1; dist < 16; ++dist)
+    for (unsigned j = 0; j < 16; ++j) table[dist][j] = static_cast<uint8_t>(j % dist);
+  return table;
+}();
+constexpr auto kNearPeriods = [] {
+  std::array<uint8_t, 16> periods{};
+  for (unsigned dist = 1; dist < 16; ++dist) periods[dist] = static_cast<uint8_t>(dist * (16 / dist));
+  return periods;
+}();
+
+// A match from 1–15 bytes back: the repeating pattern is shuffled out of one load of the bytes before
+// out, then stored whole periods apart (each store starts at the pattern's first byte), so no store
+// waits on another. Writes up to 15 bytes past count.
+__attribute__((target("ssse3"))) void copyNearMatchSsse3(uint8_t* out, size_t dist, size_t count) {
+  const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out - dist));
+  const __m128i pattern =
+      _mm_shuffle_epi8(source, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kNearShuffles[dist].data())));
+  const size_t period = kNearPeriods[dist];
+  for (size_t i = 0; i < count; i += period) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pattern);
+}
+#endif
 
 // Copies count bytes from dist bytes back, as if one at a time (the source may overlap the bytes being
 // produced), in 16-byte chunks that may write up to 15 bytes past count. Needs dist ≤ bytes already
@@ -95,6 +136,9 @@ inline void copyMatch(uint8_t* out, size_t dist, size_t count) {
     for (size_t i = 16; i < count; i += 16) copy16(out + i, src + i);
     return;
   }
+#if defined(__x86_64__) || defined(__i386__)
+  if (kHasSsse3) return copyNearMatchSsse3(out, dist, count);
+#endif
   if (count <= 16) {
     for (size_t i = 0; i < count; ++i) out[i] = src[i];
     return;
@@ -132,8 +176,9 @@ inline void readMatch(const uint8_t* p, size_t& dist, size_t& count) {
 inline bool isLiteralRun(unsigned f) { return f < 0x80 && (f & 3) == 3; }
 
 // Undoes the delta coding in place over bytes[i, length): a running sum per channel, across row ends,
-// carried on from the bytes before i. Returns length rounded down to whole pixels past i.
-size_t undoDeltaScalar(uint8_t* bytes, size_t length, size_t i) {
+// carried on from the bytes before i (byte k adds byte k − 3). Starts anywhere.
+void undoDeltaScalar(uint8_t* bytes, size_t i, size_t length) {
+  for (; i < length && i % 3 != 0; ++i) bytes[i] = static_cast<uint8_t>(bytes[i] + (i >= 3 ? bytes[i - 3] : 0));
   uint8_t s0 = 0, s1 = 0, s2 = 0;
   if (i > 0) s0 = bytes[i - 3], s1 = bytes[i - 2], s2 = bytes[i - 1];
   for (; i + 2 < length; i += 3) {
@@ -141,15 +186,24 @@ size_t undoDeltaScalar(uint8_t* bytes, size_t length, size_t i) {
     bytes[i + 1] = s1 = static_cast<uint8_t>(s1 + bytes[i + 1]);
     bytes[i + 2] = s2 = static_cast<uint8_t>(s2 + bytes[i + 2]);
   }
-  return i;
+  for (; i < length; ++i) bytes[i] = static_cast<uint8_t>(bytes[i] + bytes[i - 3]);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Five pixels at a time over bytes[from, to), from a whole number of pixels: a prefix sum within the
-// vector (lanes 3, 6 and 12 apart), plus the sums so far, kept spread over every pixel. Each
-// step's input is loaded before the previous step's store, which overlaps it by a byte; the last step
-// keeps its sixteenth byte, so nothing at or past `to` is read or written. Returns where it stopped:
-// `from` plus a multiple of 15, the rest left for the next call or the scalar loop.
+// The sums carried in from before `from`, spread so that each byte holds its own channel's: byte j is
+// the channel of byte from − 3 + j mod 3.
+struct Carry {
+  alignas(32) uint8_t bytes[32] = {};
+  Carry(const uint8_t* data, size_t from) {
+    if (from > 0)
+      for (size_t j = 0; j < 32; ++j) bytes[j] = data[from - 3 + j % 3];
+  }
+};
+
+// Five pixels at a time over bytes[from, to), from anywhere: a prefix sum within the vector (lanes 3, 6
+// and 12 apart), plus the sums so far, kept spread over every byte. Each step's input is loaded before
+// the previous step's store, which overlaps it by a byte; the last step keeps its sixteenth byte, so
+// nothing at or past `to` is read or written. Returns where it stopped: `from` plus a multiple of 15.
 __attribute__((target("ssse3"))) size_t undoDeltaSsse3(uint8_t* bytes, size_t from, size_t to) {
   if (to < from + 16) return from;
   const __m128i lastLane = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1);
@@ -159,12 +213,7 @@ __attribute__((target("ssse3"))) size_t undoDeltaSsse3(uint8_t* bytes, size_t fr
     x = _mm_add_epi8(x, _mm_slli_si128(x, 6));
     return _mm_add_epi8(x, _mm_slli_si128(x, 12));
   };
-  __m128i carry = _mm_setzero_si128();
-  if (from > 0) {
-    const auto s0 = static_cast<char>(bytes[from - 3]), s1 = static_cast<char>(bytes[from - 2]),
-               s2 = static_cast<char>(bytes[from - 1]);
-    carry = _mm_setr_epi8(s0, s1, s2, s0, s1, s2, s0, s1, s2, s0, s1, s2, s0, s1, s2, s0);
-  }
+  __m128i carry = _mm_load_si128(reinterpret_cast<const __m128i*>(Carry(bytes, from).bytes));
   __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
   size_t i = from;
   for (; i + 31 <= to; i += 15) {
@@ -181,16 +230,67 @@ __attribute__((target("ssse3"))) size_t undoDeltaSsse3(uint8_t* bytes, size_t fr
                    _mm_or_si128(_mm_andnot_si128(lastLane, x), _mm_and_si128(lastLane, in)));
   return i + 15;
 }
+
+// 32 bytes at a time over bytes[from, to), from anywhere; returns from plus a multiple of 32. Each half
+// sums its own bytes (lanes 3, 6 and 12 apart); the low half's totals are then spread into the high half.
+// The carry moves on by 32 bytes (two bytes of phase) with one in-half shuffle, and the step's totals,
+// spread over the next step's bytes, are added to it apart from the store.
+__attribute__((target("avx2"))) size_t undoDeltaAvx2(uint8_t* bytes, size_t from, size_t to) {
+  // Byte 16 + k takes the channel of byte 13 + k mod 3 (16 ≡ 13 mod 3).
+  const __m256i lowTotals = _mm256_setr_epi8(13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13,  //
+                                             13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13);
+  // The next step's byte j (32 + j) takes the channel of this step's byte 29, 30 or 31 that matches it.
+  const __m256i stepTotals = _mm256_setr_epi8(13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13,  //
+                                              14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14, 15, 13, 14);
+  // Byte j of the next step's carry is byte j − 1 of this one (j + 32 ≡ j − 1 mod 3), and byte 2 at a
+  // half's start.
+  const __m256i rephase = _mm256_setr_epi8(2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,  //
+                                           2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14);
+  __m256i carry = _mm256_load_si256(reinterpret_cast<const __m256i*>(Carry(bytes, from).bytes));
+  size_t i = from;
+  for (; i + 32 <= to; i += 32) {
+    const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+    __m256i x = _mm256_add_epi8(in, _mm256_slli_si256(in, 3));
+    x = _mm256_add_epi8(x, _mm256_slli_si256(x, 6));
+    x = _mm256_add_epi8(x, _mm256_slli_si256(x, 12));
+    x = _mm256_add_epi8(x, _mm256_shuffle_epi8(_mm256_permute2x128_si256(x, x, 0x08), lowTotals));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), _mm256_add_epi8(x, carry));
+    carry = _mm256_add_epi8(_mm256_shuffle_epi8(carry, rephase),
+                            _mm256_shuffle_epi8(_mm256_permute2x128_si256(x, x, 0x11), stepTotals));
+  }
+  return i;
+}
 #endif
 
-// Undoes the delta coding of bytes[from, to), from a whole number of pixels, with the vector loop where
-// it can; returns where it stopped. With `finish`, to is the picture's end and everything is done.
-size_t undoDelta(uint8_t* bytes, size_t from, size_t to, bool finish) {
+}  // namespace
+
+namespace detail {
+
+PackedPath fastestPackedPath() {
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool ssse3 = __builtin_cpu_supports("ssse3");
-  if (ssse3) from = undoDeltaSsse3(bytes, from, to);
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return PackedPath::Avx2;
+  if (__builtin_cpu_supports("ssse3")) return PackedPath::Ssse3;
 #endif
-  return finish ? undoDeltaScalar(bytes, to, from) : from;
+  return PackedPath::Scalar;
+}
+
+size_t undoDelta(PackedPath path, uint8_t* bytes, size_t from, size_t to, bool finish) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (path == PackedPath::Avx2) from = undoDeltaAvx2(bytes, from, to);
+  if (path != PackedPath::Scalar) from = undoDeltaSsse3(bytes, from, to);
+#endif
+  if (!finish) return from;
+  undoDeltaScalar(bytes, from, to);
+  return to;
+}
+
+}  // namespace detail
+
+namespace {
+
+size_t undoDelta(uint8_t* bytes, size_t from, size_t to, bool finish) {
+  return detail::undoDelta(kPackedPath, bytes, from, to, finish);
 }
 
 // Where the LZ stage reads and writes. `settled` is how far the delta coding has been undone in place
@@ -279,11 +379,12 @@ bool unpackLzGroups(LzCursor& c, std::string* error) {
         continue;
       }
       // Every form's distance and count side by side, one taken by the form.
-      const size_t dists[4] = {0, (w >> 2 & 0x1F) + 1, ((w & 0x3F) << 4 | (w >> 12 & 0x0F)) + 1,
-                               ((w & 0x3F) << 8 | (w >> 8 & 0xFF)) + 1};
-      const size_t counts[4] = {0, (w & 3) + 2, (w >> 8 & 0x0F) + 3, kLongCounts[w >> 16 & 0xFF]};
-      const size_t dist = dists[form], count = counts[form];
-      if ((dist < 16 && dist < count) || nearStart) {
+      const uint64_t dists = uint64_t{(w >> 2 & 0x1F) + 1} << 16 | uint64_t{((w & 0x3F) << 4 | (w >> 12 & 0x0F)) + 1} << 32 |
+                             uint64_t{((w & 0x3F) << 8 | (w >> 8 & 0xFF)) + 1} << 48;
+      const uint64_t counts = uint64_t{(w & 3) + 2} << 16 | uint64_t{(w >> 8 & 0x0F) + 3} << 32 |
+                              uint64_t{kLongCounts[w >> 16 & 0xFF]} << 48;
+      const size_t dist = dists >> (16 * form) & 0xFFFF, count = counts >> (16 * form) & 0xFFFF;
+      if ((dist < 32 && dist < count) || nearStart) {
         if (dist > static_cast<size_t>(out - c.start)) {
           c.in = in, c.out = out;
           return fail(error, "a match reaches before the start");
@@ -294,8 +395,7 @@ bool unpackLzGroups(LzCursor& c, std::string* error) {
         // bytes back holds the match's bytes before the first chunk's store; what the chunks write past
         // the match's end is overwritten by the tokens after it.
         const uint8_t* src = out - dist;
-        copy16(out, src);
-        copy16(out + 16, src + 16);
+        copy32(out, src);
         for (size_t i = 32; i < count; i += 16) copy16(out + i, src + i);
       }
       in += length, out += count;

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "authoring/image_encoder.h"
+#include "graphics/packed_image_layout.h"
 #include "support/picture_builder.h"
 
 namespace tavrin::graphics {
@@ -143,9 +144,11 @@ TEST(PackedImageLz, RandomTokenStreamsDecodeAsTheReference) {
         tokens.push_back({true, bytes}), produced += run;
       } else {
         // A match: short (2..4, 1..32 back), medium (3..18, 1..1024) or long (3..258 or 256/1024/4096, 1..16384).
-        const size_t form = below(3), near = below(4) == 0;
+        // One in four from under 16 bytes back, one in eight from under 48 (the source overlapping
+        // the match's own bytes), the rest anywhere the form reaches.
+        const size_t form = below(3), nearness = below(8);
         const size_t maxDist = std::min<size_t>(produced, form == 0 ? 32 : form == 1 ? 1024 : 16384);
-        const size_t dist = 1 + below(near ? std::min<size_t>(maxDist, 15) : maxDist);
+        const size_t dist = 1 + below(nearness < 2 ? std::min<size_t>(maxDist, 15) : nearness == 2 ? std::min<size_t>(maxDist, 47) : maxDist);
         if (form == 0) {
           const size_t count = 2 + below(3);
           tokens.push_back({true, {static_cast<uint8_t>((dist - 1) << 2 | (count - 2))}}), produced += count;
@@ -201,6 +204,41 @@ TEST(PackedImageLz, DeltaBehindTheOutputLeavesTheFarthestMatchItsBytes) {
   for (size_t i = 0; i < plain->size(); ++i) {
     sums[i % 3] = static_cast<uint8_t>(sums[i % 3] + (*plain)[i]);
     ASSERT_EQ((*summed)[i], sums[i % 3]) << "at " << i;
+  }
+}
+
+// Every path this processor runs undoes the sums as the plain definition does (byte k adds byte k − 3),
+// whether the bytes come in one piece or in parts that start and stop anywhere, as the decoder settles
+// them behind its output.
+TEST(PackedImageDelta, EveryPathMatchesTheRunningSums) {
+  using detail::PackedPath;
+  std::vector<PackedPath> paths = {PackedPath::Scalar};
+  for (PackedPath p : {PackedPath::Ssse3, PackedPath::Avx2})
+    if (detail::fastestPackedPath() >= p) paths.push_back(p);
+  std::mt19937 rng(3);
+  for (const size_t length : {size_t{0}, size_t{3}, size_t{15}, size_t{31}, size_t{32}, size_t{33}, size_t{47},
+                              size_t{96}, size_t{1000}, size_t{4099}}) {
+    Bytes coded(length);
+    for (uint8_t& b : coded) b = static_cast<uint8_t>(rng());
+    Bytes expected = coded;
+    for (size_t i = 3; i < length; ++i) expected[i] = static_cast<uint8_t>(expected[i] + expected[i - 3]);
+    for (const PackedPath path : paths) {
+      for (const bool inParts : {false, true}) {
+        Bytes bytes = coded;
+        bytes.resize(length + 32);  // room the vector steps never touch
+        size_t done = 0, to = 0;
+        while (inParts && to < length) {
+          to = std::min(length, to + 1 + rng() % 70);
+          const size_t stop = detail::undoDelta(path, bytes.data(), done, to, false);
+          ASSERT_TRUE(stop >= done && stop <= to) << stop;
+          done = stop;  // what a path leaves is taken up by the next part
+        }
+        EXPECT_EQ(detail::undoDelta(path, bytes.data(), done, length, true), length);
+        bytes.resize(length);
+        EXPECT_EQ(bytes, expected) << "path " << static_cast<int>(path) << ", length " << length
+                                   << (inParts ? ", in parts" : "");
+      }
+    }
   }
 }
 
