@@ -16,24 +16,33 @@ namespace {
 
 constexpr size_t kFrameBytes = size_t{kScreenWidth} * kScreenHeight * 3;
 
-// The floors: as few instructions per vector as a pass over these inputs can have.
+// The floors: as few instructions per vector as a pass over these inputs can have. Every byte is passed,
+// as the routines must: a length that is not a whole number of vectors (a tile's 240-byte rows) ends
+// with one more vector, over the last bytes.
+__attribute__((target("avx2"))) inline void floorStepAvx2(const uint8_t* x, const uint8_t* y, const uint8_t* z,
+                                                          size_t i, uint8_t* out) {
+  __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
+  if (y) v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + i)));
+  if (z) v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(z + i)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
+}
+
 __attribute__((target("avx2"))) void floorAvx2(const uint8_t* x, const uint8_t* y, const uint8_t* z, size_t n,
                                                uint8_t* out) {
-  for (size_t i = 0; i + 32 <= n; i += 32) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
-    if (y) v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + i)));
-    if (z) v = _mm256_or_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(z + i)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
-  }
+  for (size_t i = 0; i + 32 <= n; i += 32) floorStepAvx2(x, y, z, i, out);
+  if (n >= 32 && n % 32 != 0) floorStepAvx2(x, y, z, n - 32, out);
+}
+
+inline void floorStepSse2(const uint8_t* x, const uint8_t* y, const uint8_t* z, size_t i, uint8_t* out) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+  if (y) v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)));
+  if (z) v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(z + i)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
 }
 
 void floorSse2(const uint8_t* x, const uint8_t* y, const uint8_t* z, size_t n, uint8_t* out) {
-  for (size_t i = 0; i + 16 <= n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
-    if (y) v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)));
-    if (z) v = _mm_or_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(z + i)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-  }
+  for (size_t i = 0; i + 16 <= n; i += 16) floorStepSse2(x, y, z, i, out);
+  if (n >= 16 && n % 16 != 0) floorStepSse2(x, y, z, n - 16, out);
 }
 
 void floorPass(const uint8_t* x, const uint8_t* y, const uint8_t* z, size_t n, uint8_t* out) {
