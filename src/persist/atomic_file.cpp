@@ -1,5 +1,7 @@
 #include "persist/atomic_file.h"
 
+#include <algorithm>
+
 #include "platform/files/file_io.h"
 
 namespace tavrin::persist {
@@ -17,6 +19,24 @@ bool writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view text, std::string* error, bool throughLink) {
   return writeFileAtomic(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error,
                          throughLink);
+}
+
+bool writeFileIfChanged(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error,
+                        bool throughLink) {
+  std::error_code code;
+  const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(path, code));
+  if (!code && (throughLink || !link)) {
+    if (const auto current = readWholeFile(path, bytes.size());
+        current && std::equal(current->begin(), current->end(), bytes.begin(), bytes.end())) {
+      return true;
+    }
+  }
+  return writeFileAtomic(path, bytes, error, throughLink);
+}
+
+bool writeFileIfChanged(const std::filesystem::path& path, std::string_view text, std::string* error, bool throughLink) {
+  return writeFileIfChanged(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error,
+                            throughLink);
 }
 
 }  // namespace tavrin::persist

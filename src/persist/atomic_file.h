@@ -26,4 +26,12 @@ bool writeFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr,
                      bool throughLink = false);
 
+// As writeFileAtomic, but leaves the file alone when it already holds exactly these bytes (and is itself
+// the regular file that would be written, not a link to be replaced): an unchanged file costs a read
+// instead of a write and a flush to the disk.
+bool writeFileIfChanged(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr,
+                        bool throughLink = false);
+bool writeFileIfChanged(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error = nullptr,
+                        bool throughLink = false);
+
 }  // namespace tavrin::persist

@@ -128,12 +128,14 @@ PersistErrors saveGlobalData(const GlobalData& data) {
   const std::filesystem::path globalPath = data.directory.globalFile();
   if (auto file = readFilePrefix(globalPath, kGlobalFileSize)) mergeGlobalFile(*file, data.global);
   std::string error;
-  if (!writeFileAtomic(globalPath, writeGlobalFile(data.global), &error)) {
+  if (!writeFileIfChanged(globalPath, writeGlobalFile(data.global), &error)) {
     errors.push_back(writeFailure(data.directory, globalPath, error));
   }
-  for (int i = 0; i < 10; ++i) data.settings.writeInt(kMainSection, globalValueName(i), data.globalValues[static_cast<size_t>(i)]);
+  std::vector<SettingsStore::NamedInt> values;
+  for (int i = 0; i < 10; ++i) values.emplace_back(globalValueName(i), data.globalValues[static_cast<size_t>(i)]);
+  data.settings.writeInts(kMainSection, values);
   const std::filesystem::path recollectionPath = data.directory.recollectionFile();
-  if (!writeFileAtomic(recollectionPath, writeRecollectionFile(data.global.recollection), &error)) {
+  if (!writeFileIfChanged(recollectionPath, writeRecollectionFile(data.global.recollection), &error)) {
     errors.push_back(writeFailure(data.directory, recollectionPath, error));
   }
   return errors;

@@ -209,6 +209,11 @@ bool SettingsStore::writeInt(std::string_view section, std::string_view name, in
   return writeString(section, name, std::to_string(value));
 }
 
+bool SettingsStore::writeInts(std::string_view section, std::span<const NamedInt> values) {
+  for (const auto& [name, value] : values) put(section, name, std::to_string(value));
+  return save();
+}
+
 std::string SettingsStore::serialize() const {
   std::string out;
   for (const Section& section : sections_) {
@@ -276,7 +281,7 @@ void SettingsStore::put(std::string_view section, std::string_view name, std::st
 // A file that exists but could not be read is never replaced, so the player's settings are not lost.
 // A settings file that is a link (kept elsewhere by a dotfile manager) is written where it points.
 bool SettingsStore::save() const {
-  return !loadFailed_ && !inMemoryOnly_ && writeFileAtomic(file_, serialize(), nullptr, /*throughLink=*/true);
+  return !loadFailed_ && !inMemoryOnly_ && writeFileIfChanged(file_, serialize(), nullptr, /*throughLink=*/true);
 }
 
 }  // namespace tavrin::persist

@@ -1,11 +1,14 @@
 #pragma once
 // The per-user settings store: named text values grouped in sections, kept in one INI file.
-// Section and value names compare without regard to case. Every write is immediate and atomic.
+// Section and value names compare without regard to case. Every write is immediate and atomic; a file
+// that already holds the text is left as it is.
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tavrin::persist {
@@ -38,6 +41,9 @@ class SettingsStore {
   // still kept in memory for this run).
   bool writeString(std::string_view section, std::string_view name, std::string_view value);
   bool writeInt(std::string_view section, std::string_view name, int32_t value);
+  // Several values of one section, the file rewritten once after all of them.
+  using NamedInt = std::pair<std::string, int32_t>;
+  bool writeInts(std::string_view section, std::span<const NamedInt> values);
 
   // The INI text for the current contents, and the reverse (parse replaces the contents): used for the file
   // and for tests. parse(serialize()) gives back every section, name and value byte for byte.

@@ -100,6 +100,25 @@ TEST_F(SettingsStoreTest, WritesReachTheFileAtOnceAndReopenIdentically) {
   EXPECT_EQ(names, std::vector<std::string>{"settings.ini"});  // no temporary left behind
 }
 
+// Several values written together reach the file in one rewrite, and a write that leaves the text as
+// it was does not rewrite the file.
+TEST_F(SettingsStoreTest, ValuesWrittenTogetherReachTheFileOnce) {
+  const auto inode = [this] {
+    struct stat st{};
+    return ::stat(file().c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  SettingsStore store(file());
+  const std::vector<SettingsStore::NamedInt> values = {{"GV00", 7}, {"GV01", -3}, {"GV02", 0}};
+  ASSERT_TRUE(store.writeInts(kMainSection, values));
+  EXPECT_EQ(fileText(), "[Software\\Korvadelle\\ZENFO]\nGV00=7\nGV01=-3\nGV02=0\n");
+  const auto written = inode();
+  ASSERT_TRUE(store.writeInts(kMainSection, values));
+  ASSERT_TRUE(store.writeInt(kMainSection, "gv01", -3));
+  EXPECT_EQ(inode(), written) << "an unchanged store rewrote its file";
+  ASSERT_TRUE(store.writeInt(kMainSection, "GV01", 4));
+  EXPECT_EQ(SettingsStore(file()).readInt(kMainSection, "GV01", 0), 4);
+}
+
 TEST_F(SettingsStoreTest, KeyPathsStayReadableInTheFile) {
   SettingsStore store(file());
   ASSERT_TRUE(store.writeInt(kMainSection, "SMode", 1));

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 
+#include "persist/atomic_file.h"
 #include "persist/settings_store.h"
 #include "support/archive_builder.h"
 
@@ -40,6 +41,36 @@ TEST(FileIo, PlantedLinksNeverRedirectAWrite) {
   EXPECT_FALSE(fs::is_symlink(target));  // the link was replaced by the new file
   EXPECT_EQ(contents(target), "new");
   EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"victim", "out.json", "out.json.tmp"}));
+}
+
+// A file that already holds the bytes is left alone (the same file, not a new one renamed over it);
+// any difference, a missing file, or a link that a write would replace, is written.
+TEST(FileIo, AnUnchangedFileIsNotRewritten) {
+  ScratchDir dir;
+  const auto inode = [](const fs::path& p) {
+    struct stat st{};
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  const fs::path file = dir.path() / "global.dat";
+  ASSERT_TRUE(persist::writeFileIfChanged(file, "abc"));  // missing: written
+  EXPECT_EQ(contents(file), "abc");
+  const ino_t first = inode(file);
+  ASSERT_TRUE(persist::writeFileIfChanged(file, "abc"));
+  EXPECT_EQ(inode(file), first) << "an unchanged file was rewritten";
+  for (const std::string_view text : {"abd", "ab", "abcd"}) {
+    ASSERT_TRUE(persist::writeFileIfChanged(file, text));
+    EXPECT_EQ(contents(file), text);
+  }
+  EXPECT_NE(inode(file), first);
+  // A link to a file with the same bytes is still replaced by a file of its own, unless written through.
+  const fs::path victim = dir.write("victim", bytesOf("same"));
+  const fs::path link = dir.path() / "linked";
+  fs::create_symlink(victim, link);
+  ASSERT_TRUE(persist::writeFileIfChanged(link, "same", nullptr, /*throughLink=*/true));
+  EXPECT_TRUE(fs::is_symlink(link));
+  ASSERT_TRUE(persist::writeFileIfChanged(link, "same"));
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(contents(link), "same");
 }
 
 TEST(FileIo, ASettingsLinkIsWrittenThroughToItsTarget) {
