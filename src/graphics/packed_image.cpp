@@ -178,7 +178,8 @@ inline bool isLiteralRun(unsigned f) { return f < 0x80 && (f & 3) == 3; }
 // Undoes the delta coding in place over bytes[i, length): a running sum per channel, across row ends,
 // carried on from the bytes before i (byte k adds byte k − 3). Starts anywhere.
 void undoDeltaScalar(uint8_t* bytes, size_t i, size_t length) {
-  for (; i < length && i % 3 != 0; ++i) bytes[i] = static_cast<uint8_t>(bytes[i] + (i >= 3 ? bytes[i - 3] : 0));
+  const auto one = [bytes](size_t k) { bytes[k] = static_cast<uint8_t>(bytes[k] + (k >= 3 ? bytes[k - 3] : 0)); };
+  for (; i < length && i % 3 != 0; ++i) one(i);
   uint8_t s0 = 0, s1 = 0, s2 = 0;
   if (i > 0) s0 = bytes[i - 3], s1 = bytes[i - 2], s2 = bytes[i - 1];
   for (; i + 2 < length; i += 3) {
@@ -186,17 +187,19 @@ void undoDeltaScalar(uint8_t* bytes, size_t i, size_t length) {
     bytes[i + 1] = s1 = static_cast<uint8_t>(s1 + bytes[i + 1]);
     bytes[i + 2] = s2 = static_cast<uint8_t>(s2 + bytes[i + 2]);
   }
-  for (; i < length; ++i) bytes[i] = static_cast<uint8_t>(bytes[i] + bytes[i - 3]);
+  for (; i < length; ++i) one(i);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 // The sums carried in from before `from`, spread so that each byte holds its own channel's: byte j is
-// the channel of byte from − 3 + j mod 3.
+// byte from − 3 + j mod 3, or 0 before the start.
 struct Carry {
   alignas(32) uint8_t bytes[32] = {};
   Carry(const uint8_t* data, size_t from) {
-    if (from > 0)
-      for (size_t j = 0; j < 32; ++j) bytes[j] = data[from - 3 + j % 3];
+    for (size_t j = 0; j < 32; ++j) {
+      const size_t at = from + j % 3;
+      bytes[j] = at >= 3 ? data[at - 3] : 0;
+    }
   }
 };
 
@@ -348,8 +351,8 @@ constexpr ptrdiff_t kMaxGroupOutput = 8 * 4096;
 // shorter than the farthest match. Stops at a control byte.
 //
 // A match's form is told apart without a branch, and it is copied as two 16-byte chunks whatever its
-// count: only literal runs, matches from fewer than 16 bytes back and copies longer than 32 bytes leave
-// the straight path.
+// count: only literal runs, matches longer than their distance from fewer than 32 bytes back, and copies
+// longer than 32 bytes leave the straight path.
 bool unpackLzGroups(LzCursor& c, std::string* error) {
   const uint8_t* in = c.in;
   uint8_t* out = c.out;

@@ -226,7 +226,8 @@ TEST(PackedImageDelta, EveryPathMatchesTheRunningSums) {
       for (const bool inParts : {false, true}) {
         Bytes bytes = coded;
         bytes.resize(length + 32);  // room the vector steps never touch
-        size_t done = 0, to = 0;
+        size_t done = inParts ? std::min<size_t>(length, 1) : 0, to = done;  // parts may start at any byte
+        if (done > 0) detail::undoDelta(detail::PackedPath::Scalar, bytes.data(), 0, done, true);
         while (inParts && to < length) {
           to = std::min(length, to + 1 + rng() % 70);
           const size_t stop = detail::undoDelta(path, bytes.data(), done, to, false);
